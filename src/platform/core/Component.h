@@ -1,0 +1,67 @@
+#pragma once
+// The base of every component. The engine calls the virtual callbacks in the frame order of the
+// frame driver (see Engine.h); a throw out of any of them is logged with object, component and
+// callback, and the frame goes on.
+#include <string>
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace kv {
+
+class GameObject;
+class Transform;
+class Engine;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    const std::string& typeName() const;  // the registered scene name of this component's type
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled, on an object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // --- callbacks ---
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void onGUI() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onCollisionEnter(GameObject& /*other*/) {}
+    virtual void onTriggerEnter(GameObject& /*other*/) {}
+
+    // --- routines, owned by this component ---
+    // The body runs at once up to its first wait.
+    RoutineHandle startRoutine(Routine routine, std::string name = {});
+    void stopRoutine(const RoutineHandle& handle);
+    void stopRoutine(const std::string& name);  // the first live routine of that name
+    void stopAllRoutines();
+    // Calls the operation `op` (by name, no argument) after `delay` scaled seconds, then every `rate`.
+    void invoke(const std::string& op, float delay);
+    void invokeRepeating(const std::string& op, float delay, float rate);
+    void cancelInvoke();
+    void cancelInvoke(const std::string& op);
+    bool isInvoking(const std::string& op) const;
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableSent_ = false;  // onEnable delivered and not yet matched by onDisable
+    long long serial_ = 0;     // creation order across the engine
+};
+
+}  // namespace kv

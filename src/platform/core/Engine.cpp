@@ -1,0 +1,410 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+
+namespace kv {
+namespace {
+Engine* g_engine = nullptr;
+constexpr double kTolerance = 1e-9;
+constexpr size_t kSmoothFrames = 5;
+
+Routine delayedDestroy(Engine* engine, Ref<GameObject> target, float delay) {
+    co_await waitSeconds(delay);
+    if (GameObject* o = target.get()) engine->destroy(*o);
+}
+}  // namespace
+
+Engine::Engine() : trace_(time_), scheduler_(clock_) {
+    if (g_engine) throw std::logic_error("only one engine may exist at a time");
+    g_engine = this;
+    auto mainThread = std::this_thread::get_id();
+    logSink_ = Log::addSink([this, mainThread](LogLevel level, std::string_view text) {
+        if (std::this_thread::get_id() == mainThread && trace_.on())
+            trace_.emit(level == LogLevel::Error ? "error" : "log", {{"text", std::string(text)}});
+    });
+}
+
+Engine::~Engine() {
+    Log::removeSink(logSink_);
+    objects_.clear();
+    prototypes_.clear();
+    services_.clear();
+    g_engine = nullptr;
+}
+
+Engine& Engine::current() {
+    if (!g_engine) throw std::logic_error("no engine");
+    return *g_engine;
+}
+
+bool Engine::exists() { return g_engine != nullptr; }
+
+void Engine::setTimeScale(float s) {
+    if (s >= 0) time_.timeScale = s;
+}
+
+void Engine::traceCall(const Component& c, const std::string& op) {
+    trace_.emit("call", {{"object", c.gameObject().name()}, {"component", c.typeName()}, {"op", op}});
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::tick(double realDelta) {
+    // 1. clocks
+    time_.unscaledDeltaTime = static_cast<float>(std::clamp(realDelta, 0.0, static_cast<double>(time_.maximumDeltaTime)));
+    time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.realtimeSinceStartup += time_.unscaledDeltaTime;
+    recentDeltas_.push_back(time_.unscaledDeltaTime);
+    if (recentDeltas_.size() > kSmoothFrames) recentDeltas_.erase(recentDeltas_.begin());
+    float mean = std::accumulate(recentDeltas_.begin(), recentDeltas_.end(), 0.0f) / recentDeltas_.size();
+    time_.smoothDeltaTime = mean * time_.timeScale;
+    clock_ = {time_.frameCount, time_.time, time_.realtimeSinceStartup};
+
+    input_.beginFrame();   // 2
+    runStarts();           // 3
+    runFixedSteps();       // 4
+    forEachBehaviour("Update", [](Component& c) { c.update(); });  // 5
+    scheduler_.resumeDue();  // 6
+    for (auto& s : services_) s->tweenStep(time_.deltaTime);  // 7
+    for (auto& s : services_) s->animStep(time_.deltaTime);   // 8
+    flushDestroyed();      // 9
+    for (auto& s : services_) s->render();  // 10
+    forEachBehaviour("OnGUI", [](Component& c) { c.onGUI(); });  // 11
+    if (pendingLoad_) {    // 12
+        auto load = std::move(pendingLoad_);
+        pendingLoad_ = nullptr;
+        load();
+    }
+    for (auto& s : services_) s->afterFrame();
+    ++time_.frameCount;
+}
+
+void Engine::runStarts() {
+    size_t n = pendingStart_.size();
+    std::vector<Ref<Component>> waiting;
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = pendingStart_[i].get();
+        if (!c || c->started_) continue;
+        if (!c->isActiveAndEnabled()) {
+            waiting.push_back(pendingStart_[i]);
+            continue;
+        }
+        c->started_ = true;
+        dispatch(*c, "Start", [c] { c->start(); });
+    }
+    // Components woken during these starts get theirs next frame.
+    waiting.insert(waiting.end(), pendingStart_.begin() + static_cast<long>(n), pendingStart_.end());
+    pendingStart_ = std::move(waiting);
+}
+
+void Engine::runFixedSteps() {
+    if (time_.timeScale <= 0) return;
+    const float step = time_.fixedDeltaTime;
+    const int maxSteps = static_cast<int>(time_.maximumDeltaTime / step + 1e-6);
+    fixedAccumulator_ += time_.deltaTime;
+    int steps = 0;
+    float frameDelta = time_.deltaTime;
+    while (fixedAccumulator_ + kTolerance >= step && steps < maxSteps) {
+        fixedAccumulator_ -= step;
+        ++steps;
+        time_.inFixedStep = true;
+        time_.deltaTime = step;
+        forEachBehaviour("FixedUpdate", [](Component& c) { c.fixedUpdate(); });
+        for (auto& s : services_) s->fixedStep(step);
+        time_.inFixedStep = false;
+        time_.deltaTime = frameDelta;
+    }
+    if (steps == maxSteps && fixedAccumulator_ >= step) fixedAccumulator_ = 0;  // the rest is dropped
+    fixedAccumulator_ = std::max(0.0, fixedAccumulator_);
+}
+
+template <class F>
+void Engine::forEachBehaviour(const char* callback, F&& fn) {
+    size_t n = objects_.size();
+    for (size_t i = 0; i < n; ++i) {
+        GameObject* o = objects_[i].get();
+        if (!o->live_) continue;
+        for (size_t j = 1; j < o->components_.size(); ++j) {  // 0 is the transform
+            if (!o->activeInHierarchy()) break;
+            Component* c = o->components_[j].get();
+            if (c->enabled_ && c->started_) dispatch(*c, callback, [&] { fn(*c); });
+        }
+    }
+}
+
+void Engine::reportThrow(Component& c, const char* callback, const char* what) {
+    Log::error(std::string("core: ") + callback + " of '" + c.gameObject().name() + "' " + c.typeName() +
+               " threw: " + what);
+}
+
+// ---------------------------------------------------------------- creation and activity
+
+GameObject& Engine::createDormant(const std::string& name, bool prototype) {
+    auto o = std::make_unique<GameObject>(*this, name);
+    o->serial_ = nextSerial_++;
+    o->prototype_ = prototype;
+    o->transform_->serial_ = o->serial_;
+    GameObject& ref = *o;
+    (prototype ? prototypes_ : objects_).push_back(std::move(o));
+    return ref;
+}
+
+GameObject& Engine::createObject(const std::string& name) {
+    GameObject& o = createDormant(name, false);
+    wake(o);
+    return o;
+}
+
+void Engine::collectTree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (auto* child : root.transform().children()) collectTree(child->gameObject(), out);
+}
+
+void Engine::wake(GameObject& root) {
+    if (root.prototype_) return;
+    std::vector<GameObject*> tree;
+    collectTree(root, tree);
+    for (auto* o : tree) o->live_ = true;
+    for (auto* o : tree) {
+        for (size_t j = 0; j < o->components_.size(); ++j) {
+            Component& c = *o->components_[j];
+            if (!c.awoken_ && o->activeInHierarchy()) wakeComponent(c);
+        }
+    }
+}
+
+void Engine::wakeComponent(Component& c) {
+    c.awoken_ = true;
+    pendingStart_.push_back(Ref<Component>(c));
+    dispatch(c, "Awake", [&] { c.awake(); });
+    if (c.enabled_ && c.owner_->activeInHierarchy()) sendEnable(c);
+}
+
+void Engine::sendEnable(Component& c) {
+    if (c.enableSent_) return;
+    c.enableSent_ = true;
+    dispatch(c, "OnEnable", [&] { c.onEnable(); });
+}
+
+void Engine::sendDisable(Component& c) {
+    if (!c.enableSent_) return;
+    c.enableSent_ = false;
+    dispatch(c, "OnDisable", [&] { c.onDisable(); });
+}
+
+void Engine::activeChanged(GameObject& object, bool wasActiveInHierarchy) {
+    if (!object.live_ || object.prototype_) return;
+    bool now = object.activeInHierarchy();
+    if (now == wasActiveInHierarchy) return;
+    // Walk the part of the tree whose activity follows this object's.
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o != &object && !o->active_) continue;  // a child inactive by itself does not follow
+        for (size_t j = 0; j < o->components_.size(); ++j) {
+            Component& c = *o->components_[j];
+            if (now) {
+                if (!c.awoken_) wakeComponent(c);
+                else if (c.enabled_) sendEnable(c);
+            } else {
+                scheduler_.stopAll(&c, Scheduler::Which::Routines);
+                sendDisable(c);
+            }
+        }
+        auto& kids = o->transform().children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+}
+
+void Engine::enabledChanged(Component& c) {
+    if (!c.owner_->live_ || !c.awoken_) return;
+    if (c.enabled_ && c.owner_->activeInHierarchy()) sendEnable(c);
+    if (!c.enabled_) sendDisable(c);
+}
+
+void Engine::attached(GameObject& object, Component& c) {
+    c.serial_ = nextSerial_++;
+    if (object.live_ && !object.prototype_ && object.activeInHierarchy()) wakeComponent(c);
+}
+
+// ---------------------------------------------------------------- cloning
+
+GameObject& Engine::cloneTree(const GameObject& original, Transform* parent, Remap& remap,
+                              std::vector<std::pair<const Component*, Component*>>& pairs) {
+    GameObject& copy = createDormant(original.name_, false);
+    copy.tag_ = original.tag_;
+    copy.active_ = original.active_;
+    Transform& t = copy.transform();
+    const Transform& ot = original.transform();
+    t.setLocalPosition(ot.localPosition());
+    t.setLocalEulerAngles(ot.localEulerAngles());
+    t.setLocalScale(ot.localScale());
+    if (parent) {
+        t.parent_ = parent;
+        parent->children_.push_back(&t);
+    }
+    remap.add(&original, &copy);
+    remap.add(&ot, &t);
+    for (size_t j = 1; j < original.components_.size(); ++j) {
+        const Component& oc = *original.components_[j];
+        const TypeInfo* info = TypeRegistry::instance().find(typeid(oc));
+        if (!info || !info->create) throw std::logic_error("cannot clone unregistered component " + demangledName(typeid(oc)));
+        auto nc = info->create();
+        nc->enabled_ = oc.enabled_;
+        remap.add(&oc, nc.get());
+        pairs.emplace_back(&oc, nc.get());
+        nc->owner_ = &copy;
+        nc->serial_ = nextSerial_++;
+        copy.components_.push_back(std::move(nc));
+    }
+    for (auto* child : ot.children()) cloneTree(child->gameObject(), &t, remap, pairs);
+    return copy;
+}
+
+GameObject& Engine::instantiate(const GameObject& original, Transform* parent) {
+    Remap remap;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    GameObject& root = cloneTree(original, nullptr, remap, pairs);
+    if (!original.prototype_) root.name_ += "(Clone)";
+    for (auto& [from, to] : pairs) TypeRegistry::instance().find(typeid(*from))->copyFields(to, from, remap);
+    if (parent) {
+        root.transform().parent_ = parent;
+        parent->children_.push_back(&root.transform());
+    }
+    wake(root);
+    return root;
+}
+
+GameObject& Engine::instantiate(const GameObject& original, Vec3 position, Vec3 eulerAngles) {
+    Remap remap;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    GameObject& root = cloneTree(original, nullptr, remap, pairs);
+    if (!original.prototype_) root.name_ += "(Clone)";
+    for (auto& [from, to] : pairs) TypeRegistry::instance().find(typeid(*from))->copyFields(to, from, remap);
+    root.transform().setPosition(position);
+    root.transform().setEulerAngles(eulerAngles);
+    wake(root);
+    return root;
+}
+
+// ---------------------------------------------------------------- destruction
+
+void Engine::destroy(GameObject& object) {
+    if (object.destroyRequested_) return;
+    object.destroyRequested_ = true;
+    destroyQueue_.emplace_back(object);
+}
+
+void Engine::destroy(Component& component) {
+    if (&component == &component.gameObject().transform()) {
+        Log::error("core: a transform cannot be destroyed without its object ('" + component.gameObject().name() + "')");
+        return;
+    }
+    componentDestroyQueue_.emplace_back(component);
+}
+
+void Engine::destroy(GameObject& object, float delaySeconds) {
+    scheduler_.start(delayedDestroy(this, Ref<GameObject>(object), delaySeconds), nullptr, "destroy");
+}
+
+void Engine::dontDestroyOnLoad(GameObject& object) { object.transform().root().gameObject().surviveLoads_ = true; }
+
+void Engine::flushDestroyed() {
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto& r : comps) {
+            Component* c = r.get();
+            if (!c) continue;
+            sendDisable(*c);
+            if (c->awoken_) dispatch(*c, "OnDestroy", [c] { c->onDestroy(); });
+            scheduler_.stopAll(c, Scheduler::Which::All);
+            auto& list = c->owner_->components_;
+            std::erase_if(list, [c](auto& p) { return p.get() == c; });
+        }
+        auto objs = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& r : objs)
+            if (GameObject* o = r.get()) destroyNow(*o);
+    }
+}
+
+void Engine::destroyNow(GameObject& root) {
+    std::vector<GameObject*> tree;
+    collectTree(root, tree);
+    for (auto* o : tree)
+        for (auto& c : o->components_) sendDisable(*c);
+    for (auto* o : tree)
+        for (size_t j = 0; j < o->components_.size(); ++j) {
+            Component& c = *o->components_[j];
+            if (c.awoken_) dispatch(c, "OnDestroy", [&] { c.onDestroy(); });
+            scheduler_.stopAll(&c, Scheduler::Which::All);
+        }
+    if (Transform* p = root.transform().parent_) {
+        std::erase(p->children_, &root.transform());
+        root.transform().parent_ = nullptr;
+    }
+    for (auto* o : tree) o->destroyRequested_ = true;
+    std::sort(tree.begin(), tree.end());
+    std::vector<std::unique_ptr<GameObject>> dying;
+    for (auto* list : {&objects_, &prototypes_}) {
+        for (auto& p : *list)
+            if (std::binary_search(tree.begin(), tree.end(), p.get())) dying.push_back(std::move(p));
+        std::erase_if(*list, [](auto& p) { return !p; });
+    }
+    // Children go first (they were created after their parents), each leaving a living parent.
+    while (!dying.empty()) dying.pop_back();
+}
+
+// ---------------------------------------------------------------- lookups
+
+GameObject* Engine::findWithTag(const std::string& tag) const {
+    for (auto& o : objects_)
+        if (o->live_ && o->tag_ == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findGameObjectsWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o->live_ && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Engine::find(const std::string& nameOrPath) const {
+    std::string path = nameOrPath;
+    bool rootOnly = !path.empty() && path[0] == '/';
+    if (rootOnly) path.erase(0, 1);
+    size_t slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    for (auto& o : objects_) {
+        if (!o->live_ || o->name_ != first) continue;
+        if ((rootOnly || slash != std::string::npos) && o->transform_->parent_) continue;
+        GameObject* hit = o.get();
+        if (slash != std::string::npos) {
+            Transform* t = o->transform_->find(path.substr(slash + 1));
+            hit = t ? &t->gameObject() : nullptr;
+        }
+        if (hit && hit->activeInHierarchy()) return hit;
+    }
+    return nullptr;
+}
+
+void Engine::unloadScene() {
+    flushDestroyed();
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_)
+        if (!o->transform_->parent_ && !o->surviveLoads_) roots.push_back(o.get());
+    for (auto* r : roots) destroyNow(*r);
+    flushDestroyed();
+}
+
+}  // namespace kv

@@ -1,0 +1,171 @@
+#pragma once
+// The engine: owns every scene object and component, runs the frame, and holds the services
+// (physics, animators, tweens, audio, rendering) that plug into fixed slots of the frame.
+//
+// One frame (tick), in this order:
+//   1. clocks   2. input   3. first-frame callbacks (creation order)
+//   4. fixed steps: fixedUpdate of every behaviour, then each service's fixedStep (physics, contacts)
+//   5. update   6. routines and invokes   7. tweens   8. animators
+//   9. destruction at the end of the frame (onDisable, onDestroy)
+//  10. render (services)   11. GUI pass   12. a requested scene load
+// A throw out of any callback is logged with object, component and callback; the frame goes on.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/Random.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+
+namespace kv {
+
+// A module that plugs into the frame. Every slot is optional.
+class Service {
+public:
+    virtual ~Service() = default;
+    virtual void fixedStep(float /*dt*/) {}   // step 4, after the fixedUpdate callbacks
+    virtual void tweenStep(float /*dt*/) {}   // step 7
+    virtual void animStep(float /*dt*/) {}    // step 8
+    virtual void render() {}                  // step 10
+    virtual void afterFrame() {}              // after step 12 (audio pulls its samples here headless)
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine components belong to; there is one at a time.
+    static Engine& current();
+    static bool exists();
+
+    // --- the frame ---
+    void tick(double realDelta);
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    void setTimeScale(float s);
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    Trace& trace() { return trace_; }
+    // A `call` trace event for an operation the game marks as traced.
+    void traceCall(const Component& c, const std::string& op);
+
+    // --- services ---
+    template <class S>
+    S& addService(std::unique_ptr<S> s) {
+        S& ref = *s;
+        services_.push_back(std::move(s));
+        return ref;
+    }
+    template <class S>
+    S* service() const {
+        for (auto& s : services_)
+            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // --- objects ---
+    // A new, empty, active object in the scene.
+    GameObject& createObject(const std::string& name);
+    // An object not yet called back: the loader fills a tree, then calls wake() on its root.
+    GameObject& createDormant(const std::string& name, bool prototype);
+    // Delivers creation (and enable) callbacks over a dormant tree and makes it live.
+    void wake(GameObject& root);
+    // A copy of `original` and its tree with every component and reflected field; handles into the
+    // copied tree point at the copy. Creation callbacks run now; first-frame ones next frame.
+    GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject& instantiate(const GameObject& original, Vec3 position, Vec3 eulerAngles = {});
+    // Done at the end of the frame.
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    void destroy(GameObject& object, float delaySeconds);  // scaled seconds
+    void dontDestroyOnLoad(GameObject& object);
+
+    // Lookups: active scene objects only, in creation order.
+    GameObject* findWithTag(const std::string& tag) const;
+    std::vector<GameObject*> findGameObjectsWithTag(const std::string& tag) const;
+    GameObject* find(const std::string& nameOrPath) const;
+    template <class T>
+    T* findObjectOfType() const {
+        for (auto& o : objects_)
+            if (o->activeInHierarchy())
+                if (auto* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            if (o->activeInHierarchy())
+                for (auto* t : o->getComponents<T>()) out.push_back(t);
+        return out;
+    }
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    // --- scene loads ---
+    // Runs `load` at the end of this frame, after destroying every object not marked to survive.
+    void requestLoad(std::function<void()> load) { pendingLoad_ = std::move(load); }
+    bool loadPending() const { return static_cast<bool>(pendingLoad_); }
+    // Destroys every scene object not marked to survive, now.
+    void unloadScene();
+
+    // --- callbacks ---
+    // Runs `fn` for component `c`; a throw is logged as "<callback> of '<object>' <Type>: <what>".
+    template <class F>
+    void dispatch(Component& c, const char* callback, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            reportThrow(c, callback, e.what());
+        } catch (...) {
+            reportThrow(c, callback, "unknown exception");
+        }
+    }
+    Scheduler& scheduler() { return scheduler_; }
+    // Called back by GameObject and Component when activity or enablement changes.
+    void activeChanged(GameObject& object, bool wasActiveInHierarchy);
+    void enabledChanged(Component& c);
+    void attached(GameObject& object, Component& c);
+
+private:
+    void reportThrow(Component& c, const char* callback, const char* what);
+    void wakeComponent(Component& c);
+    void sendEnable(Component& c);
+    void sendDisable(Component& c);
+    void runStarts();
+    void runFixedSteps();
+    template <class F>
+    void forEachBehaviour(const char* callback, F&& fn);
+    void flushDestroyed();
+    void destroyNow(GameObject& object);
+    void collectTree(GameObject& root, std::vector<GameObject*>& out);
+    GameObject& cloneTree(const GameObject& original, Transform* parent, Remap& remap,
+                          std::vector<std::pair<const Component*, Component*>>& pairs);
+
+    Time time_;
+    Input input_;
+    Random random_;
+    Trace trace_;
+    RoutineClock clock_;
+    Scheduler scheduler_;
+    double fixedAccumulator_ = 0;
+    std::vector<double> recentDeltas_;
+    std::vector<std::unique_ptr<Service>> services_;
+    std::vector<std::unique_ptr<GameObject>> objects_;     // live scene objects, creation order
+    std::vector<std::unique_ptr<GameObject>> prototypes_;  // template trees and dormant ones
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    std::function<void()> pendingLoad_;
+    long long nextSerial_ = 1;
+    int logSink_ = 0;
+};
+
+}  // namespace kv

@@ -1,0 +1,66 @@
+#pragma once
+// Engine-owned things (scene objects and components) and the weak handles that everything else holds.
+// A handle shares a small cell with its target; the engine clears the cell when the target is really
+// destroyed (end of frame), so a handle to a destroyed target reads as empty and never dangles.
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "platform/core/Errors.h"
+
+namespace kv {
+
+class Object {
+public:
+    Object() : cell_(std::make_shared<Object*>(this)) {}
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object() { *cell_ = nullptr; }
+
+    const std::shared_ptr<Object*>& cell() const { return cell_; }
+
+private:
+    std::shared_ptr<Object*> cell_;
+};
+
+std::string demangledName(const std::type_info& type);
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : cell_(target ? static_cast<const Object*>(target)->cell() : nullptr) {}
+    Ref(T& target) : Ref(&target) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : Ref(other.get()) {}
+
+    // The target, or nullptr once it is gone.
+    T* get() const {
+        if (!cell_ || !*cell_) return nullptr;
+        return static_cast<T*>(*cell_);
+    }
+    explicit operator bool() const { return get() != nullptr; }
+    // Using an empty handle is an error the dispatcher reports; it never reads freed memory.
+    T& operator*() const { return checked(); }
+    T* operator->() const { return &checked(); }
+    T& checked() const {
+        T* t = get();
+        if (!t) throw MissingReference("missing reference to " + demangledName(typeid(T)));
+        return *t;
+    }
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
+
+private:
+    std::shared_ptr<Object*> cell_;
+};
+
+// A handle to a base converted to a derived type: empty when the target is not a U.
+template <class U, class T>
+Ref<U> refCast(const Ref<T>& r) {
+    return Ref<U>(dynamic_cast<U*>(r.get()));
+}
+
+}  // namespace kv
