@@ -51,12 +51,15 @@ void callOp(Component& c, const std::string& op) {
     c.engine().dispatch(c, op.c_str(), [&] { o->call(&c, Arg{}); });
 }
 
+// Repeats keep to start + delay + n × rate, as a fixed schedule does.
 Routine invokeBody(Component* c, std::string op, float delay, float rate, bool repeat) {
-    co_await waitSeconds(delay);
+    double due = currentGameTime() + delay;
+    co_await waitUntilGameTime(due);
     while (true) {
         callOp(*c, op);
         if (!repeat) co_return;
-        co_await waitSeconds(rate);
+        due += rate;
+        co_await waitUntilGameTime(due);
     }
 }
 }  // namespace

@@ -24,9 +24,11 @@ void Wait::await_suspend(std::coroutine_handle<> h) const {
     e->leaf = h;
     e->wait = kind;
     e->frame = g_clock->frame;
-    if (kind == WaitKind::Scaled) e->until = g_clock->gameTime + seconds;
+    if (kind == WaitKind::Scaled) e->until = absolute ? seconds : g_clock->gameTime + seconds;
     if (kind == WaitKind::Real) e->until = g_clock->realTime + seconds;
 }
+
+double currentGameTime() { return g_clock ? g_clock->gameTime : 0; }
 
 bool RoutineHandle::running() const {
     auto e = entry_.lock();

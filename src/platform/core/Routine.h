@@ -83,6 +83,7 @@ enum class WaitKind { Frame, Scaled, Real };
 struct Wait {
     WaitKind kind;
     double seconds;
+    bool absolute = false;  // `seconds` is a point of game time, not a span
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) const;
     void await_resume() const noexcept {}
@@ -90,6 +91,9 @@ struct Wait {
 inline Wait nextFrame() { return {WaitKind::Frame, 0}; }
 inline Wait waitSeconds(double s) { return {WaitKind::Scaled, s}; }
 inline Wait waitRealSeconds(double s) { return {WaitKind::Real, s}; }
+// Until game time reaches `t`: schedules that must not drift by a frame each round.
+inline Wait waitUntilGameTime(double t) { return {WaitKind::Scaled, t, true}; }
+double currentGameTime();  // inside a routine
 
 struct RoutineEntry;
 
