@@ -1,3 +1,4 @@
+#include "game/GameTypes.h"
 #include "platform/app/App.h"
 
-int main(int argc, char** argv) { return kv::runApp(argc, argv); }
+int main(int argc, char** argv) { return kv::runApp(argc, argv, registerGameTypes); }

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
+#include "platform/scene/SceneManager.h"
 
 namespace kvtest {
 
@@ -34,10 +35,13 @@ public:
     std::vector<kv::Ref<kv::GameObject>> list;
     int number = 0;
     std::string text;
+    kv::Template spawn;  // cloned at start when set
+    bool loadNext = false;  // loads the next build index at start
 
     static void reflect(kv::TypeBuilder<Recorder>& t) {
         t.field("fixed", &Recorder::fixed).field("other", &Recorder::other).field("peer", &Recorder::peer)
             .field("list", &Recorder::list).field("number", &Recorder::number).field("text", &Recorder::text)
+            .field("spawn", &Recorder::spawn).field("loadNext", &Recorder::loadNext)
             .op("Ping", &Recorder::Ping).op("SetNumber", &Recorder::SetNumber);
     }
     void Ping() { note("Ping"); }
@@ -48,7 +52,14 @@ public:
 
     void awake() override { note("Awake"); }
     void onEnable() override { note("OnEnable"); }
-    void start() override { note("Start"); }
+    void start() override {
+        note("Start");
+        if (spawn) engine().instantiate(*spawn.root, kv::Vec3{0, 20, 0});
+        if (loadNext) {
+            auto* scenes = engine().service<kv::SceneManager>();
+            scenes->loadScene(scenes->activeSceneIndex() + 1);
+        }
+    }
     void update() override { note("Update"); }
     void fixedUpdate() override {
         if (fixed) note("FixedUpdate");

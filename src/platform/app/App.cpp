@@ -1,10 +1,121 @@
 #include "platform/app/App.h"
 
+#include <SDL.h>
+
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <regex>
+
+#include "platform/app/Session.h"
+#include "platform/core/Log.h"
+#include "platform/scene/DataFiles.h"
 
 namespace kv {
-int runApp(int, char**) {
-    std::fprintf(stderr, "kelvane: the window is not available yet; use --headless\n");
-    return 2;
+namespace {
+
+struct Options {
+    int scene = 0;
+    std::string window;
+    bool fullscreen = false;
+    std::string prefs;
+    std::string data;
+    uint32_t seed = 0;
+    bool headless = false;
+    long long frames = 0;
+    double fps = 60;
+    std::string input;
+    std::string trace;
+};
+
+std::filesystem::path defaultDataDir() {
+    char* base = SDL_GetBasePath();
+    std::filesystem::path dir = base ? std::filesystem::path(base) / "data" : std::filesystem::path("data");
+    SDL_free(base);
+    return dir;
 }
+
+std::string readFile(const std::string& path, const char* what) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw DataError(path + ": cannot open the " + what + " file");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int runHeadless(const Options& o, CLI::App& cli) {
+    SessionOptions so;
+    so.dataDir = o.data.empty() ? defaultDataDir() : std::filesystem::path(o.data);
+    so.fps = o.fps;
+    if (cli.count("--seed")) so.seed = o.seed;
+    if (!o.window.empty()) {
+        std::smatch m;
+        if (!std::regex_match(o.window, m, std::regex(R"((\d{1,5})x(\d{1,5}))")))
+            throw DataError("--window: expected WIDTHxHEIGHT, got \"" + o.window + "\"");
+        so.width = std::stoi(m[1]);
+        so.height = std::stoi(m[2]);
+        if (so.width < 1 || so.height < 1) throw DataError("--window: expected a size of at least 1x1");
+    }
+    std::ofstream traceFile;
+    if (!o.trace.empty()) {
+        traceFile.open(o.trace, std::ios::trunc);
+        if (!traceFile) throw DataError(o.trace + ": cannot write the trace file");
+    }
+    std::vector<ScriptEvent> script;
+    if (!o.input.empty()) script = parseInputScript(readFile(o.input, "input"), o.input);
+
+    Session session(so);
+    if (traceFile.is_open()) session.engine().trace().open(&traceFile);
+    session.scenes().loadSceneNow(o.scene);
+    session.play(std::move(script));
+    std::string reason = "frames";
+    while (o.frames <= 0 || session.frame() < o.frames) {
+        session.step();
+        if (session.engine().quitRequested()) {
+            reason = "quit";
+            break;
+        }
+    }
+    session.engine().trace().emit("end", {{"frames", session.frame()}, {"reason", reason}});
+    return 0;
+}
+
+}  // namespace
+
+int runApp(int argc, char** argv, const std::function<void()>& registerGame) {
+    CLI::App cli{"Kelvane, a one-touch rhythm game"};
+    Options o;
+    cli.set_version_flag("--version", std::string("kelvane ") + KELVANE_VERSION);
+    cli.add_option("--scene", o.scene, "Build index of the first scene")->check(CLI::NonNegativeNumber);
+    cli.add_option("--window", o.window, "Window (or headless screen) size, WIDTHxHEIGHT");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
+    cli.add_option("--prefs", o.prefs, "Preference store file");
+    cli.add_option("--data", o.data, "Data folder (default: data/ beside the binary)");
+    cli.add_option("--seed", o.seed, "Seed of the random numbers");
+    cli.add_flag("--headless", o.headless, "Run without a window or sound card");
+    cli.add_option("--frames", o.frames, "Headless: frames to run (default: until the game quits)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--fps", o.fps, "Headless: frames per simulated second")->check(CLI::Range(1.0, 1000.0));
+    cli.add_option("--input", o.input, "Headless: input script");
+    cli.add_option("--trace", o.trace, "Headless: write a JSON-lines trace here");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return e.get_exit_code() == 0 ? cli.exit(e) : (cli.exit(e), 2);
+    }
+    try {
+        registerGame();
+        if (!o.headless) {
+            std::fprintf(stderr, "kelvane: the window is not available in this build yet; run with --headless\n");
+            return 2;
+        }
+        return runHeadless(o, cli);
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "kelvane: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kelvane: internal error: %s\n", e.what());
+        return 1;
+    }
+}
+
 }  // namespace kv

@@ -237,9 +237,9 @@ void Engine::attached(GameObject& object, Component& c) {
 
 // ---------------------------------------------------------------- cloning
 
-GameObject& Engine::cloneTree(const GameObject& original, Transform* parent, Remap& remap,
+GameObject& Engine::cloneTree(const GameObject& original, Transform* parent, bool prototype, Remap& remap,
                               std::vector<std::pair<const Component*, Component*>>& pairs) {
-    GameObject& copy = createDormant(original.name_, false);
+    GameObject& copy = createDormant(original.name_, prototype);
     copy.tag_ = original.tag_;
     copy.active_ = original.active_;
     Transform& t = copy.transform();
@@ -265,16 +265,21 @@ GameObject& Engine::cloneTree(const GameObject& original, Transform* parent, Rem
         nc->serial_ = nextSerial_++;
         copy.components_.push_back(std::move(nc));
     }
-    for (auto* child : ot.children()) cloneTree(child->gameObject(), &t, remap, pairs);
+    for (auto* child : ot.children()) cloneTree(child->gameObject(), &t, prototype, remap, pairs);
     return copy;
 }
 
-GameObject& Engine::instantiate(const GameObject& original, Transform* parent) {
+GameObject& Engine::cloneDormant(const GameObject& original, bool prototype) {
     Remap remap;
     std::vector<std::pair<const Component*, Component*>> pairs;
-    GameObject& root = cloneTree(original, nullptr, remap, pairs);
-    if (!original.prototype_) root.name_ += "(Clone)";
+    GameObject& root = cloneTree(original, nullptr, prototype, remap, pairs);
     for (auto& [from, to] : pairs) TypeRegistry::instance().find(typeid(*from))->copyFields(to, from, remap);
+    return root;
+}
+
+GameObject& Engine::instantiate(const GameObject& original, Transform* parent) {
+    GameObject& root = cloneDormant(original, false);
+    if (!original.prototype_) root.name_ += "(Clone)";
     if (parent) {
         root.transform().parent_ = parent;
         parent->children_.push_back(&root.transform());
@@ -284,11 +289,8 @@ GameObject& Engine::instantiate(const GameObject& original, Transform* parent) {
 }
 
 GameObject& Engine::instantiate(const GameObject& original, Vec3 position, Vec3 eulerAngles) {
-    Remap remap;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    GameObject& root = cloneTree(original, nullptr, remap, pairs);
+    GameObject& root = cloneDormant(original, false);
     if (!original.prototype_) root.name_ += "(Clone)";
-    for (auto& [from, to] : pairs) TypeRegistry::instance().find(typeid(*from))->copyFields(to, from, remap);
     root.transform().setPosition(position);
     root.transform().setEulerAngles(eulerAngles);
     wake(root);
@@ -352,6 +354,29 @@ void Engine::destroyNow(GameObject& root) {
         std::erase(p->children_, &root.transform());
         root.transform().parent_ = nullptr;
     }
+    removeTree(root);
+}
+
+void Engine::promote(GameObject& root) {
+    std::vector<GameObject*> tree;
+    collectTree(root, tree);
+    for (auto* o : tree) o->prototype_ = false;
+    for (auto& p : prototypes_)
+        if (p && !p->prototype_) objects_.push_back(std::move(p));
+    std::erase_if(prototypes_, [](auto& p) { return !p; });
+}
+
+void Engine::discard(GameObject& root) {
+    if (Transform* p = root.transform().parent_) {
+        std::erase(p->children_, &root.transform());
+        root.transform().parent_ = nullptr;
+    }
+    removeTree(root);
+}
+
+void Engine::removeTree(GameObject& root) {
+    std::vector<GameObject*> tree;
+    collectTree(root, tree);
     for (auto* o : tree) o->destroyRequested_ = true;
     std::sort(tree.begin(), tree.end());
     std::vector<std::unique_ptr<GameObject>> dying;

@@ -54,6 +54,9 @@ public:
     Input& input() { return input_; }
     Random& random() { return random_; }
     Trace& trace() { return trace_; }
+    // The app ends after this frame.
+    void quit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
     // A `call` trace event for an operation the game marks as traced.
     void traceCall(const Component& c, const std::string& op);
 
@@ -82,6 +85,12 @@ public:
     // copied tree point at the copy. Creation callbacks run now; first-frame ones next frame.
     GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
     GameObject& instantiate(const GameObject& original, Vec3 position, Vec3 eulerAngles = {});
+    // For loaders: a copy that is not called back yet (a prototype when `prototype`), its name kept.
+    GameObject& cloneDormant(const GameObject& original, bool prototype);
+    // Moves a finished prototype tree into the scene, dormant; wake() it next.
+    void promote(GameObject& root);
+    // Drops a prototype tree at once, without callbacks (a load that failed).
+    void discard(GameObject& root);
     // Done at the end of the frame.
     void destroy(GameObject& object);
     void destroy(Component& component);
@@ -146,8 +155,9 @@ private:
     void flushDestroyed();
     void destroyNow(GameObject& object);
     void collectTree(GameObject& root, std::vector<GameObject*>& out);
-    GameObject& cloneTree(const GameObject& original, Transform* parent, Remap& remap,
+    GameObject& cloneTree(const GameObject& original, Transform* parent, bool prototype, Remap& remap,
                           std::vector<std::pair<const Component*, Component*>>& pairs);
+    void removeTree(GameObject& root);
 
     Time time_;
     Input input_;
@@ -166,6 +176,7 @@ private:
     std::function<void()> pendingLoad_;
     long long nextSerial_ = 1;
     int logSink_ = 0;
+    bool quit_ = false;
 };
 
 }  // namespace kv

@@ -1,0 +1,95 @@
+#include "platform/scene/SceneManager.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/scene/DataFiles.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace kv {
+
+SceneManager::SceneManager(Engine& engine, std::filesystem::path dataDir)
+    : engine_(engine), dataDir_(std::move(dataDir)) {}
+
+void SceneManager::loadBuildList(const std::string& file) {
+    auto j = parseJson(readDataFile(dataDir_, file, file), file);
+    auto it = j.is_object() ? j.find("scenes") : j.end();
+    if (it == j.end() || !it->is_array()) throw DataError(file + ": /scenes: expected a list of scene paths");
+    std::vector<std::string> scenes;
+    for (size_t i = 0; i < it->size(); ++i) {
+        const auto& s = (*it)[i];
+        std::string where = file + ": /scenes/" + std::to_string(i);
+        if (!s.is_string()) throw DataError(where + ": expected a scene path, got " + describeJson(s));
+        dataPath(dataDir_, s.get<std::string>(), where);  // refuses paths that leave data/
+        scenes.push_back(s.get<std::string>());
+    }
+    scenes_ = std::move(scenes);
+}
+
+void SceneManager::loadScene(int buildIndex) {
+    engine_.requestLoad([this, buildIndex] {
+        try {
+            loadSceneNow(buildIndex);
+        } catch (const DataError& e) {
+            Log::error(std::string("scene: ") + e.what());
+        }
+    });
+}
+
+void SceneManager::loadSceneNow(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCount())
+        throw DataError("build.json: /scenes: expected a scene at build index " + std::to_string(buildIndex) +
+                        ", the list has " + std::to_string(sceneCount()));
+    const std::string& file = scenePath(buildIndex);
+    std::string where = "build.json: /scenes/" + std::to_string(buildIndex);
+    auto json = parseJson(readDataFile(dataDir_, file, where), file);
+    replaceScene(json, file, std::filesystem::path(file).stem().string(), buildIndex);
+}
+
+void SceneManager::loadSceneText(const std::string& json, const std::string& name, int buildIndex) {
+    replaceScene(parseJson(json, name), name, name, buildIndex);
+}
+
+void SceneManager::replaceScene(const nlohmann::json& scene, const std::string& file, const std::string& name, int index) {
+    SceneLoader loader(engine_, [this](const std::string& p, const std::string& w) { return loadTemplate(p, w); });
+    // Built aside first, so a scene that fails leaves the current one as it was.
+    auto roots = loader.buildScene(scene, file);
+    engine_.unloadScene();
+    activeIndex_ = index;
+    activeName_ = name;
+    for (auto* r : roots) engine_.promote(*r);
+    for (auto* r : roots) engine_.wake(*r);
+    engine_.trace().emit("scene", {{"index", index}, {"name", name}});
+}
+
+Template SceneManager::loadTemplate(const std::string& path, const std::string& where) {
+    if (auto it = templates_.find(path); it != templates_.end() && it->second.root) return it->second;
+    if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), path) != loadingTemplates_.end())
+        throw DataError(where + ": expected a template that does not contain itself, \"" + path + "\" does");
+    auto json = parseJson(readDataFile(dataDir_, path, where), path);
+    loadingTemplates_.push_back(path);
+    SceneLoader loader(engine_, [this](const std::string& p, const std::string& w) { return loadTemplate(p, w); });
+    try {
+        GameObject& root = loader.buildTemplate(json, path);
+        loadingTemplates_.pop_back();
+        Template t{path, Ref<GameObject>(root)};
+        templates_[path] = t;
+        return t;
+    } catch (...) {
+        loadingTemplates_.pop_back();
+        throw;
+    }
+}
+
+void FieldTraits<Template>::read(const Json& j, Template& out, ReadContext& ctx, const std::string& p) {
+    if (j.is_null()) {
+        out = {};
+        return;
+    }
+    if (!j.is_string()) ctx.fail(p, "a template path, got " + describeJson(j));
+    auto* scenes = Engine::current().service<SceneManager>();
+    if (!scenes) ctx.fail(p, "a template, but no scene manager is running");
+    out = scenes->loadTemplate(j.get<std::string>(), ctx.file() + ": " + p);
+}
+
+}  // namespace kv
