@@ -47,6 +47,9 @@ void Texture::setScaleMode(ScaleMode mode) {
 
 RenderDevice::RenderDevice(SDL_Renderer* renderer) : renderer_(renderer), alive_(std::make_shared<int>(0)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 RenderDevice::~RenderDevice() { destroyRenderer(); }
@@ -139,10 +142,16 @@ void RenderDevice::drawGeometry(const Texture* texture, std::span<const Vertex> 
     if (vertices.empty()) return;
     SDL_Texture* t = texture ? texture->sdl() : nullptr;
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // SDL's software triangles blend through a temporary surface per triangle; opaque plain colour
+    // needs no blending, and writing it directly is several times faster.
+    bool opaque = software_ && !t;
+    for (std::size_t i = 0; opaque && i < vertices.size(); ++i) opaque = vertices[i].color.a == 255;
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     const Vertex& v0 = vertices.front();
     SDL_RenderGeometryRaw(renderer_, t, &v0.position.x, sizeof(Vertex), reinterpret_cast<const SDL_Color*>(&v0.color),
                           sizeof(Vertex), t ? &v0.uv.x : nullptr, sizeof(Vertex), static_cast<int>(vertices.size()),
                           indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()), sizeof(int));
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void RenderDevice::drawFan(const Fan& fan, const Texture* texture, const Transform2D& transform, Color8 color,
@@ -163,7 +172,17 @@ void RenderDevice::drawFan(const Fan& fan, const Texture* texture, const Transfo
     };
     if (fan.closed) {
         for (Vec2 p : fan.rim) push(p);
-        for (int i = 1; i + 1 < static_cast<int>(n); ++i) indices_.insert(indices_.end(), {0, i, i + 1});
+        // Quads as SDL itself splits them (its software renderer turns axis-aligned ones into
+        // plain copies); longer rims as a zig-zag strip, whose triangles' bounding boxes, which
+        // that renderer walks, overlap less than a fan's.
+        if (n == 4) indices_ = {0, 1, 2, 0, 2, 3};
+        int order[3] = {0, 1, 0};
+        int lo = 2, hi = n == 4 ? 1 : static_cast<int>(n) - 1;
+        for (bool high = true; lo <= hi; high = !high) {
+            order[2] = high ? hi-- : lo++;
+            indices_.insert(indices_.end(), {order[0], order[1], order[2]});
+            order[0] = order[1], order[1] = order[2];
+        }
     } else {
         push(fan.hub);
         for (Vec2 p : fan.rim) push(p);

@@ -126,6 +126,7 @@ private:
     SDL_Renderer* renderer_;
     std::shared_ptr<int> alive_;  // textures hold it weakly
     Texture* target_ = nullptr;
+    bool software_ = false;
     Fan fan_;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;

@@ -90,6 +90,18 @@ TEST(RenderImage, FillAmountColoursTheFilledPartOnly) {
     }
 }
 
+TEST(RenderImage, RadialFillKeepsEachTexelInPlace) {
+    auto device = offscreen(100, 100);
+    auto tex = device->createTexture(checker(), ScaleMode::Nearest);
+    device->clear({0, 0, 0, 1});
+    device->drawFilledImage(tex.get(), {0, 0, 100, 100}, {}, {}, {FillMethod::Radial360, FillOrigin::Top, 0.75f, true});
+    const PixelImage img = device->readPixels();
+    EXPECT_EQ(img.at(75, 25), kGreen);
+    EXPECT_EQ(img.at(75, 75), kWhite);
+    EXPECT_EQ(img.at(25, 75), kBlue);
+    EXPECT_EQ(img.at(25, 25), kBlack) << "the last quarter stays empty";
+}
+
 TEST(RenderImage, FilledImageWithoutSpriteIsPlainColour) {
     auto device = offscreen(100, 100);
     device->clear({0, 0, 0, 1});
