@@ -78,7 +78,10 @@ struct PixelImage {
     std::vector<std::uint8_t> rgba;  // width * height * 4 bytes
 
     PixelImage() = default;
-    PixelImage(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w) * h * 4, 0) {}
+    // A size below 1 on either side gives an empty image.
+    PixelImage(int w, int h)
+        : width(w > 0 && h > 0 ? w : 0), height(w > 0 && h > 0 ? h : 0),
+          rgba(static_cast<std::size_t>(width) * height * 4, 0) {}
 
     bool empty() const { return width <= 0 || height <= 0; }
     Color8 at(int x, int y) const;  // x, y must lie inside

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "RenderTestUtil.h"
 #include "platform/core/Log.h"
@@ -33,7 +34,8 @@ PixelImage solid(int w, int h, Color8 c) {
 }
 
 std::filesystem::path tempDir() {
-    auto dir = std::filesystem::path(::testing::TempDir()) / "kelvane_render";
+    // One folder per process: ctest runs the cases of this file side by side.
+    auto dir = std::filesystem::path(::testing::TempDir()) / ("kelvane_render_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -163,6 +165,9 @@ TEST(RenderImage, BmpAndPngFilesLoadAsTextures) {
         EXPECT_EQ(img.at(dx + 5, 15), kBlue) << dx;
         EXPECT_EQ(img.at(dx + 15, 15), kWhite) << dx;
     }
+    std::filesystem::remove(dir / "pic.png");
+    std::filesystem::remove(dir / "pic.bmp");
+    std::filesystem::remove(dir);  // only when empty
 }
 
 TEST(RenderImage, BadImageFilesAreReportedWithTheirName) {
@@ -187,6 +192,8 @@ TEST(RenderImage, BadImageFilesAreReportedWithTheirName) {
         EXPECT_TRUE(log.contains(c.says)) << c.file << ": " << (log.lines().empty() ? "" : log.lines()[0]);
         EXPECT_TRUE(log.contains(c.file)) << c.file;
     }
+    for (const char* f : {"text.png", "cut.png", "bad.bmp"}) std::filesystem::remove(dir / f);
+    std::filesystem::remove(dir);
 }
 
 }  // namespace
