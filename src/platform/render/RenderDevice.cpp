@@ -175,13 +175,16 @@ void RenderDevice::drawFan(const Fan& fan, const Texture* texture, const Transfo
         // Quads as SDL itself splits them (its software renderer turns axis-aligned ones into
         // plain copies); longer rims as a zig-zag strip, whose triangles' bounding boxes, which
         // that renderer walks, overlap less than a fan's.
-        if (n == 4) indices_ = {0, 1, 2, 0, 2, 3};
-        int order[3] = {0, 1, 0};
-        int lo = 2, hi = n == 4 ? 1 : static_cast<int>(n) - 1;
-        for (bool high = true; lo <= hi; high = !high) {
-            order[2] = high ? hi-- : lo++;
-            indices_.insert(indices_.end(), {order[0], order[1], order[2]});
-            order[0] = order[1], order[1] = order[2];
+        if (n == 4) {
+            indices_ = {0, 1, 2, 0, 2, 3};
+        } else {
+            // Rim order 0, 1, n-1, 2, n-2, ...; each triangle is the last three.
+            int a = 0, b = 1, lo = 2, hi = static_cast<int>(n) - 1;
+            for (bool high = true; lo <= hi; high = !high) {
+                const int c = high ? hi-- : lo++;
+                indices_.insert(indices_.end(), {a, b, c});
+                a = b, b = c;
+            }
         }
     } else {
         push(fan.hub);
