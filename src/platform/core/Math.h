@@ -21,9 +21,13 @@ struct Vec3 {
     friend bool operator==(Vec3, Vec3) = default;
 };
 
-// Channels 0..1, as scenes write them.
+// Channels 0..1, not premultiplied, as scenes write them.
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
+    static constexpr Color rgb8(int r, int g, int b, int a = 255) {
+        return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    }
+    constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
     friend bool operator==(Color, Color) = default;
 };
 

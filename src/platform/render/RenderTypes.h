@@ -8,13 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace kv {
+#include "platform/core/Math.h"
 
-struct Vec2 {
-    float x = 0;
-    float y = 0;
-    friend bool operator==(const Vec2&, const Vec2&) = default;
-};
+namespace kv {
 
 // Top-left corner and size.
 struct Rect {
@@ -27,20 +23,6 @@ struct Rect {
     static constexpr Rect centred(float w, float h) { return {-w / 2, -h / 2, w, h}; }
     constexpr Vec2 centre() const { return {x + w / 2, y + h / 2}; }
     friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-// Components 0..1, not premultiplied.
-struct Color {
-    float r = 1;
-    float g = 1;
-    float b = 1;
-    float a = 1;
-
-    static constexpr Color rgb8(int r, int g, int b, int a = 255) {
-        return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
-    }
-    constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
-    friend bool operator==(const Color&, const Color&) = default;
 };
 
 // One pixel as stored: 8 bits per channel, RGBA order.
