@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <fstream>
@@ -46,6 +48,7 @@ int runHeadless(const Options& o, CLI::App& cli) {
     SessionOptions so;
     so.dataDir = o.data.empty() ? defaultDataDir() : std::filesystem::path(o.data);
     so.fps = o.fps;
+    so.prefsPath = resolvePrefsPath(o.prefs, std::getenv("KELVANE_PREFS"));
     if (cli.count("--seed")) so.seed = o.seed;
     if (!o.window.empty()) {
         std::smatch m;
@@ -55,6 +58,8 @@ int runHeadless(const Options& o, CLI::App& cli) {
         so.height = std::stoi(m[2]);
         if (so.width < 1 || so.height < 1) throw DataError("--window: expected a size of at least 1x1");
     }
+    if (!std::filesystem::is_regular_file(so.dataDir / so.buildList))
+        throw DataError((so.dataDir / so.buildList).string() + ": expected the build list of the data folder (--data DIR)");
     std::ofstream traceFile;
     if (!o.trace.empty()) {
         traceFile.open(o.trace, std::ios::trunc);

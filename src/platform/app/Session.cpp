@@ -13,6 +13,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
     engine_ = std::make_unique<Engine>();
     if (options_.seed) engine_->random().seed(*options_.seed);
     engine_->input().setScreenSize(options_.width, options_.height);
+    prefs_ = &engine_->addService(std::make_unique<Preferences>(*engine_, options_.prefsPath));
     scenes_ = &engine_->addService(std::make_unique<SceneManager>(*engine_, options_.dataDir));
     if (std::filesystem::exists(options_.dataDir / options_.buildList)) scenes_->loadBuildList(options_.buildList);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/app/InputScript.h"
 #include "platform/core/Engine.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/scene/SceneManager.h"
 
 namespace kv {
@@ -20,6 +21,7 @@ struct SessionOptions {
     std::optional<uint32_t> seed;
     int width = 720, height = 1280;
     std::string buildList = "build.json";
+    std::string prefsPath = ":memory:";  // the app resolves --prefs, KELVANE_PREFS and the user folder
 };
 
 class Session {
@@ -29,6 +31,7 @@ public:
 
     Engine& engine() { return *engine_; }
     SceneManager& scenes() { return *scenes_; }
+    PrefStore& prefs() { return prefs_->store(); }
     const SessionOptions& options() const { return options_; }
 
     // Queues a script's events; each is given to the input step of its frame.
@@ -41,6 +44,7 @@ private:
     SessionOptions options_;
     std::unique_ptr<Engine> engine_;
     SceneManager* scenes_ = nullptr;
+    Preferences* prefs_ = nullptr;
     std::vector<ScriptEvent> script_;
     size_t scriptAt_ = 0;
 };
