@@ -193,3 +193,50 @@ TEST_F(Lifecycle, CloneRemapsHandlesInsideTheTreeOnly) {
     EXPECT_NE(engine.find("root"), nullptr);  // a template keeps its name; it is not in the scene
     EXPECT_EQ(engine.find("root"), &copy);
 }
+
+namespace {
+class Ordered : public Recorder {
+public:
+    void start() override {
+        Recorder::start();
+        startRoutine(tick());
+    }
+    kv::Routine tick() {
+        while (true) {
+            co_await kv::nextFrame();
+            note("Routine");
+        }
+    }
+};
+}  // namespace
+
+TEST_F(Lifecycle, OneFrameRunsStartFixedUpdateRoutinesThenGui) {
+    kv::TypeRegistry::instance().add<Ordered>("Ordered");
+    auto& a = engine.createDormant("a", false);
+    a.addComponent<Ordered>().fixed = true;
+    engine.wake(a);
+    engine.tick(0.02);
+    engine.tick(0.02);
+    EXPECT_EQ(Journal::get().lines,
+              (Lines{"a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update", "a.OnGUI",  // frame 0
+                     "a.FixedUpdate", "a.Update", "a.Routine", "a.OnGUI"}));                    // frame 1
+}
+
+TEST(Reflection, OperationsAreCalledByNameWithTheirArgument) {
+    kvtest::registerTestTypes();
+    kv::Engine engine;
+    auto& o = engine.createObject("r");
+    auto& r = o.addComponent<Recorder>();
+    const kv::TypeInfo& info = kv::TypeRegistry::instance().of<Recorder>();
+    ASSERT_NE(info.op("SetNumber"), nullptr);
+    EXPECT_EQ(info.op("SetNumber")->kind, kv::ArgKind::Int);
+    info.op("SetNumber")->call(&r, kv::Arg{4});
+    EXPECT_EQ(r.number, 4);
+    EXPECT_THROW(info.op("SetNumber")->call(&r, kv::Arg{std::string("4")}), kv::DataError);
+    EXPECT_EQ(info.op("Nope"), nullptr);
+    EXPECT_EQ(kv::argAs<float>(kv::Arg{3}, "op"), 3.0f);  // ints widen to floats
+    EXPECT_THROW(kv::argAs<bool>(kv::Arg{1}, "op"), kv::DataError);
+    auto fields = info.writeFields(&r);
+    EXPECT_EQ(fields["number"], 4);
+    EXPECT_EQ(fields["other"], nullptr);
+}
