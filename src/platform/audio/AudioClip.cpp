@@ -16,6 +16,7 @@ namespace kv {
 namespace {
 
 constexpr std::size_t kMaxFrames = static_cast<std::size_t>(kMaxClipSeconds * kSampleRate);
+constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;  // far above any clip, far below memory
 
 AudioError tooLong(const std::string& name) {
     return AudioError("audio: " + name + ": is longer than " + std::to_string(static_cast<int>(kMaxClipSeconds)) +
@@ -44,19 +45,19 @@ std::vector<float> decodeOgg(std::span<const std::uint8_t> bytes, const std::str
 std::vector<float> decodeWav(std::span<const std::uint8_t> bytes, const std::string& name) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) throw AudioError("audio: " + name + ": cannot be read (" + SDL_GetError() + ")");
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length))
+    if (!SDL_LoadWAV_RW(rw, 1, &wav, &data, &length))
         throw AudioError("audio: " + name + ": is not a readable WAV file (" + SDL_GetError() + ")");
     std::unique_ptr<Uint8, void (*)(Uint8*)> owned(data, SDL_FreeWAV);
-    std::size_t frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    if (frameBytes == 0 || spec.freq <= 0) throw AudioError("audio: " + name + ": has no channels or no rate");
-    if (static_cast<double>(length / frameBytes) / spec.freq > kMaxClipSeconds) throw tooLong(name);
+    std::size_t frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+    if (frameBytes == 0 || wav.freq <= 0) throw AudioError("audio: " + name + ": has no channels or no rate");
+    if (static_cast<double>(length / frameBytes) / wav.freq > kMaxClipSeconds) throw tooLong(name);
 
     // Sample format and channels first, at the file's rate; the rate after.
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kChannels, spec.freq) < 0)
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, kChannels, wav.freq) < 0)
         throw AudioError("audio: " + name + ": cannot be converted (" + SDL_GetError() + ")");
     std::size_t frames = length / frameBytes;
     std::vector<Uint8> work(frames * frameBytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)) +
@@ -69,12 +70,13 @@ std::vector<float> decodeWav(std::span<const std::uint8_t> bytes, const std::str
     std::size_t converted = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : frames * frameBytes;
     std::vector<float> pcm(converted / sizeof(float));
     std::memcpy(pcm.data(), work.data(), pcm.size() * sizeof(float));
-    return toMixRate(std::move(pcm), spec.freq, name);
+    return toMixRate(std::move(pcm), wav.freq, name);
 }
 
 }  // namespace
 
 ClipPtr decodeClip(std::span<const std::uint8_t> bytes, const std::string& name) {
+    if (bytes.size() > kMaxFileBytes) throw AudioError("audio: " + name + ": is larger than 256 MB");
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     auto starts = [&](const char* magic, std::size_t at) {
@@ -97,10 +99,12 @@ ClipPtr loadClip(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[65536];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    while (bytes.size() <= kMaxFileBytes && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) throw AudioError("audio: " + path + ": cannot be read");
+    if (bytes.size() > kMaxFileBytes) throw AudioError("audio: " + path + ": is larger than 256 MB");
     return decodeClip(bytes, path);
 }
 

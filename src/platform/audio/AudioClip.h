@@ -27,7 +27,7 @@ using ClipPtr = std::shared_ptr<const AudioClip>;
 inline constexpr double kMaxClipSeconds = 600.0;
 
 // Each throws AudioError naming the file (or `name`) when it is missing, not OGG or WAV, damaged,
-// in an unsupported format or longer than kMaxClipSeconds.
+// in an unsupported format, longer than kMaxClipSeconds or larger than 256 MB.
 ClipPtr loadClip(const std::string& path);
 ClipPtr decodeClip(std::span<const std::uint8_t> bytes, const std::string& name);
 

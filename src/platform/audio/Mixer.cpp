@@ -8,9 +8,9 @@ namespace {
 constexpr std::size_t kBlockFrames = 1024;  // render works in blocks so its scratch stays small
 
 // Adds `frames` frames of clip from pos at `gain`; returns how many it had.
-std::size_t addClip(const AudioClip& clip, std::size_t pos, float gain, float* out, std::size_t frames) {
+std::size_t addClip(const AudioClip& clip, std::size_t pos, float gain, float* __restrict out, std::size_t frames) {
     std::size_t n = std::min(frames, clip.frames() - std::min(pos, clip.frames()));
-    const float* in = clip.samples.data() + pos * kChannels;
+    const float* __restrict in = clip.samples.data() + pos * kChannels;
     for (std::size_t i = 0; i < n * kChannels; ++i) out[i] += in[i] * gain;
     return n;
 }
@@ -202,12 +202,15 @@ void Mixer::render(float* out, std::size_t frames) {
             for (Slot& slot : slots_) {
                 Source& s = slot.source;
                 bool active = slot.alive && !paused_ && ((s.playing && s.clip) || !s.shots.empty());
-                if (!active && !s.tap) continue;
+                if (!s.tap) {
+                    if (active) mixSource(s, block, n);
+                    continue;
+                }
+                // A tapped source is mixed apart first, so its tap hears it alone (silence too).
                 std::fill(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(n * kChannels), 0.0f);
                 if (active) mixSource(s, scratch_.data(), n);
-                if (s.tap) s.tap->push(scratch_.data(), n);  // a tap hears the silence too
-                if (active)
-                    for (std::size_t i = 0; i < n * kChannels; ++i) block[i] += scratch_[i];
+                s.tap->push(scratch_.data(), n);
+                for (std::size_t i = 0; i < n * kChannels; ++i) block[i] += scratch_[i];
             }
             for (std::size_t i = 0; i < n * kChannels; ++i) block[i] *= master_;
             output_.push(block, n);

@@ -61,7 +61,8 @@ struct MusicPlayer::Track {
     }
 
     void seek(std::int64_t ms) {
-        reader.seekFrame(std::max<std::int64_t>(ms, 0) * reader.rate() / 1000);
+        // Clamped first so the product cannot overflow; vorbisfile clamps to the track's length.
+        reader.seekFrame(std::clamp<std::int64_t>(ms, 0, std::int64_t{1} << 40) * reader.rate() / 1000);
         buffer.clear();
         head = 0;
         ended = false;

@@ -31,7 +31,10 @@ void SampleHistory::push(const float* interleaved, std::size_t frames) {
 void SampleHistory::latest(int channel, std::span<float> out) const {
     std::size_t count = std::min(out.size(), frames_);
     std::size_t from = (next_ + frames_ - count) % frames_;
-    for (std::size_t i = 0; i < count; ++i) out[i] = ring_[((from + i) % frames_) * 2 + static_cast<std::size_t>(channel)];
+    std::size_t firstPart = std::min(count, frames_ - from);  // up to the ring's end, then from its start
+    const float* ring = ring_.data() + channel;
+    for (std::size_t i = 0; i < firstPart; ++i) out[i] = ring[(from + i) * 2];
+    for (std::size_t i = firstPart; i < count; ++i) out[i] = ring[(i - firstPart) * 2];
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(count), out.end(), 0.0f);
 }
 
@@ -67,7 +70,7 @@ void SpectrumFft::compute(std::span<const float> samples, std::span<float> bins)
     for (std::size_t i = 0; i < n; ++i) plan->input[i] = samples[i] * plan->window[i];
     kiss_fftr(plan->cfg, plan->input.data(), plan->output.data());
     for (std::size_t k = 0; k < bins.size(); ++k)
-        bins[k] = std::hypot(plan->output[k].r, plan->output[k].i) * plan->gain;
+        bins[k] = std::sqrt(plan->output[k].r * plan->output[k].r + plan->output[k].i * plan->output[k].i) * plan->gain;
 }
 
 }  // namespace kv

@@ -1,5 +1,5 @@
 #pragma once
-// Test-time audio files: generated signals, encoded with libvorbisenc or written as WAV into a
+// Test-time audio files: generated signals, encoded to OGG (kv::encodeOgg) or written as WAV into a
 // temporary folder per test, and an independent reference decode through libvorbisfile.
 #include <cstdint>
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/OggEncoder.h"
 
 namespace kv::test {
 
@@ -15,7 +16,6 @@ std::vector<float> sine(double hz, double seconds, int rate, int channels, float
 // Interleaved samples that change every frame and differ per channel (a misplaced frame shows).
 std::vector<float> chirp(double seconds, int rate, int channels);
 
-std::vector<std::uint8_t> encodeOgg(const std::vector<float>& pcm, int rate, int channels);
 std::vector<std::uint8_t> encodeWav16(const std::vector<float>& pcm, int rate, int channels);
 
 // Overwrites a few bytes inside each Ogg page's body from page `firstPage` on and recomputes the

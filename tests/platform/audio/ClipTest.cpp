@@ -31,7 +31,7 @@ float peakAmplitude(const AudioClip& clip) {
 
 TEST(Clip, StereoOggAt48kDecodesAsLibvorbisfileDoes) {
     test::TempDir dir;
-    std::string path = dir.write("tone.ogg", test::encodeOgg(test::chirp(0.3, 48000, 2), 48000, 2));
+    std::string path = dir.write("tone.ogg", encodeOgg(test::chirp(0.3, 48000, 2), 48000, 2));
     ClipPtr clip = loadClip(path);
     EXPECT_EQ(clip->name, path);
     EXPECT_EQ(clip->samples, test::referenceDecode(path));
@@ -46,8 +46,8 @@ TEST(Clip, FormatsAreConvertedTo48kStereoKeepingPitchAndLevel) {
         int rate;
     };
     std::vector<Case> cases = {
-        {"mono44k.ogg", test::encodeOgg(test::sine(hz, 0.5, 44100, 1, 0.5f), 44100, 1), 44100},
-        {"stereo22k.ogg", test::encodeOgg(test::sine(hz, 0.5, 22050, 2, 0.5f), 22050, 2), 22050},
+        {"mono44k.ogg", encodeOgg(test::sine(hz, 0.5, 44100, 1, 0.5f), 44100, 1), 44100},
+        {"stereo22k.ogg", encodeOgg(test::sine(hz, 0.5, 22050, 2, 0.5f), 22050, 2), 22050},
         {"mono22k.wav", test::encodeWav16(test::sine(hz, 0.5, 22050, 1, 0.5f), 22050, 1), 22050},
         {"stereo48k.wav", test::encodeWav16(test::sine(hz, 0.5, 48000, 2, 0.5f), 48000, 2), 48000},
     };
@@ -63,7 +63,7 @@ TEST(Clip, FormatsAreConvertedTo48kStereoKeepingPitchAndLevel) {
 
 TEST(Clip, BadFilesAreErrorsNamingTheFile) {
     test::TempDir dir;
-    std::vector<std::uint8_t> ogg = test::encodeOgg(test::sine(440, 0.2, 48000, 2, 0.5f), 48000, 2);
+    std::vector<std::uint8_t> ogg = encodeOgg(test::sine(440, 0.2, 48000, 2, 0.5f), 48000, 2);
     std::vector<std::uint8_t> wav = test::encodeWav16(test::sine(440, 0.2, 48000, 1, 0.5f), 48000, 1);
     std::vector<std::uint8_t> zeroChannelWav = wav;
     zeroChannelWav[22] = 0;
@@ -77,9 +77,10 @@ TEST(Clip, BadFilesAreErrorsNamingTheFile) {
         {"text.ogg", {'h', 'e', 'l', 'l', 'o'}, "neither an OGG nor a WAV"},
         {"capture.ogg", {'O', 'g', 'g', 'S', 0, 2, 9, 9, 9, 9}, "Ogg Vorbis"},
         {"headers-cut.ogg", std::vector<std::uint8_t>(ogg.begin(), ogg.begin() + 120), "audio: headers-cut.ogg: "},
-        {"six.ogg", test::encodeOgg(test::sine(440, 0.1, 48000, 6, 0.5f), 48000, 6), "6 channels"},
+        {"three.ogg", encodeOgg(test::sine(440, 0.1, 48000, 3, 0.5f), 48000, 3), "3 channels"},
         {"riff.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, "WAV"},
         {"zero-channels.wav", zeroChannelWav, "audio: zero-channels.wav: "},
+        {"long.wav", test::encodeWav16(std::vector<float>(8000 * 601), 8000, 1), "longer than 600 seconds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,10 +99,12 @@ TEST(Clip, BadFilesAreErrorsNamingTheFile) {
         }
     }
     EXPECT_THROW(loadClip(dir.path("missing.ogg")), AudioError);
+    EXPECT_THROW(encodeOgg({}, 48000, 0), AudioError);
+    EXPECT_THROW(encodeOgg({}, 0, 2), AudioError);
 }
 
 TEST(Clip, DamagedOggNeverCrashes) {
-    std::vector<std::uint8_t> ogg = test::encodeOgg(test::chirp(2.0, 48000, 2), 48000, 2);
+    std::vector<std::uint8_t> ogg = encodeOgg(test::chirp(2.0, 48000, 2), 48000, 2);
     // Cut short: what is left still plays.
     ClipPtr cut = decodeClip(std::span(ogg).first(ogg.size() * 2 / 3), "cut.ogg");
     EXPECT_GT(cut->seconds(), 0.5);

@@ -14,7 +14,7 @@ namespace {
 class MusicPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = dir.write("track.ogg", test::encodeOgg(test::chirp(0.5, 48000, 2), 48000, 2));
+        path = dir.write("track.ogg", encodeOgg(test::chirp(0.5, 48000, 2), 48000, 2));
         reference = test::referenceDecode(path);
     }
 
@@ -59,6 +59,12 @@ TEST_F(MusicPlayerTest, AfterSeekTo60MsItPlaysTheFileFrom60MsOnToItsEnd) {
     music.seek(id, 60);  // a rewind plays the same samples again
     music.play(id);
     EXPECT_EQ(render(3000), referenceFrom(2880, 3000));
+
+    music.seek(id, -5);  // before the start: the start
+    EXPECT_EQ(render(10), referenceFrom(0, 10));
+    music.seek(id, 3'600'000);  // past the end: silent, and the track stops
+    EXPECT_EQ(render(100), std::vector<float>(200, 0.0f));
+    EXPECT_FALSE(music.isPlaying(id));
 }
 
 TEST_F(MusicPlayerTest, PauseKeepsThePosition) {
@@ -152,7 +158,7 @@ TEST_F(MusicPlayerTest, BadFilesAreErrorsNamingTheFile) {
 }
 
 TEST_F(MusicPlayerTest, OtherRatesStreamAsTheClipDecodesThem) {
-    std::string mono = dir.write("mono.ogg", test::encodeOgg(test::chirp(0.5, 44100, 1), 44100, 1));
+    std::string mono = dir.write("mono.ogg", encodeOgg(test::chirp(0.5, 44100, 1), 44100, 1));
     ClipPtr clip = loadClip(mono);
     MusicPlayer& music = mixer.music();
     int id = music.load(mono);
@@ -166,7 +172,7 @@ TEST_F(MusicPlayerTest, OtherRatesStreamAsTheClipDecodesThem) {
 }
 
 TEST_F(MusicPlayerTest, DamagedTracksNeverCrash) {
-    std::vector<std::uint8_t> ogg = test::encodeOgg(test::chirp(0.5, 48000, 2), 48000, 2);
+    std::vector<std::uint8_t> ogg = encodeOgg(test::chirp(0.5, 48000, 2), 48000, 2);
     LogCapture log;
     Log::setStderr(false);
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
