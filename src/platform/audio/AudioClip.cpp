@@ -1,0 +1,111 @@
+#include "platform/audio/AudioClip.h"
+
+#include <SDL_audio.h>
+#include <SDL_error.h>
+#include <SDL_rwops.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/audio/AudioError.h"
+#include "platform/audio/Resampler.h"
+#include "platform/audio/Vorbis.h"
+
+namespace kv {
+namespace {
+
+constexpr std::size_t kMaxFrames = static_cast<std::size_t>(kMaxClipSeconds * kSampleRate);
+constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;  // far above any clip, far below memory
+
+AudioError tooLong(const std::string& name) {
+    return AudioError("audio: " + name + ": is longer than " + std::to_string(static_cast<int>(kMaxClipSeconds)) +
+                      " seconds");
+}
+
+std::vector<float> toMixRate(std::vector<float> pcm, int rate, const std::string& name) {
+    if (rate == kSampleRate) return pcm;
+    Resampler resampler(rate, name);
+    std::vector<float> out;
+    out.reserve(static_cast<std::size_t>(static_cast<double>(pcm.size()) * kSampleRate / rate) + 1024);
+    resampler.process(pcm.data(), pcm.size() / kChannels, true, out);
+    return out;
+}
+
+std::vector<float> decodeOgg(std::span<const std::uint8_t> bytes, const std::string& name) {
+    VorbisReader reader = VorbisReader::openMemory(bytes, name);
+    std::vector<float> pcm;
+    // Frames at the file's own rate; the cap is scaled so it means the same length after resampling.
+    auto cap = static_cast<std::size_t>(kMaxClipSeconds * reader.rate());
+    while (reader.read(pcm, 4096) > 0)
+        if (pcm.size() / kChannels > cap) throw tooLong(name);
+    return toMixRate(std::move(pcm), reader.rate(), name);
+}
+
+std::vector<float> decodeWav(std::span<const std::uint8_t> bytes, const std::string& name) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) throw AudioError("audio: " + name + ": cannot be read (" + SDL_GetError() + ")");
+    SDL_AudioSpec wav{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &wav, &data, &length))
+        throw AudioError("audio: " + name + ": is not a readable WAV file (" + SDL_GetError() + ")");
+    std::unique_ptr<Uint8, void (*)(Uint8*)> owned(data, SDL_FreeWAV);
+    std::size_t frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+    if (frameBytes == 0 || wav.freq <= 0) throw AudioError("audio: " + name + ": has no channels or no rate");
+    if (static_cast<double>(length / frameBytes) / wav.freq > kMaxClipSeconds) throw tooLong(name);
+
+    // Sample format and channels first, at the file's rate; the rate after.
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, kChannels, wav.freq) < 0)
+        throw AudioError("audio: " + name + ": cannot be converted (" + SDL_GetError() + ")");
+    std::size_t frames = length / frameBytes;
+    std::vector<Uint8> work(frames * frameBytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)) +
+                            frames * kChannels * sizeof(float));
+    std::memcpy(work.data(), data, frames * frameBytes);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(frames * frameBytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
+        throw AudioError("audio: " + name + ": cannot be converted (" + SDL_GetError() + ")");
+    std::size_t converted = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : frames * frameBytes;
+    std::vector<float> pcm(converted / sizeof(float));
+    std::memcpy(pcm.data(), work.data(), pcm.size() * sizeof(float));
+    return toMixRate(std::move(pcm), wav.freq, name);
+}
+
+}  // namespace
+
+ClipPtr decodeClip(std::span<const std::uint8_t> bytes, const std::string& name) {
+    if (bytes.size() > kMaxFileBytes) throw AudioError("audio: " + name + ": is larger than 256 MB");
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    auto starts = [&](const char* magic, std::size_t at) {
+        std::size_t n = std::strlen(magic);
+        return bytes.size() >= at + n && std::memcmp(bytes.data() + at, magic, n) == 0;
+    };
+    if (starts("OggS", 0))
+        clip->samples = decodeOgg(bytes, name);
+    else if (starts("RIFF", 0) && starts("WAVE", 8))
+        clip->samples = decodeWav(bytes, name);
+    else
+        throw AudioError("audio: " + name + ": is neither an OGG nor a WAV file");
+    if (clip->frames() > kMaxFrames) throw tooLong(name);
+    return clip;
+}
+
+ClipPtr loadClip(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) throw AudioError("audio: " + path + ": cannot be opened");
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[65536];
+    std::size_t n;
+    while (bytes.size() <= kMaxFileBytes && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) throw AudioError("audio: " + path + ": cannot be read");
+    if (bytes.size() > kMaxFileBytes) throw AudioError("audio: " + path + ": is larger than 256 MB");
+    return decodeClip(bytes, path);
+}
+
+}  // namespace kv

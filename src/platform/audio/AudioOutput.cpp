@@ -1,0 +1,74 @@
+#include "platform/audio/AudioOutput.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/core/Log.h"
+
+namespace kv {
+
+HeadlessAudio::HeadlessAudio(Mixer& mixer) : mixer_(mixer) {}
+
+void HeadlessAudio::advance(double seconds) {
+    if (!(seconds > 0.0)) {
+        last_.clear();
+        return;
+    }
+    elapsed_ += seconds;
+    // From the total, not per frame, so rounding never drifts; the epsilon keeps 1/60 s steps
+    // landing on whole frames.
+    auto target = static_cast<std::int64_t>(std::floor(elapsed_ * kSampleRate + 1e-6));
+    std::size_t frames = static_cast<std::size_t>(std::max<std::int64_t>(target - rendered_, 0));
+    last_.resize(frames * kChannels);
+    mixer_.render(last_.data(), frames);
+    rendered_ += static_cast<std::int64_t>(frames);
+}
+
+namespace {
+void pull(void* mixer, Uint8* stream, int bytes) {
+    static_cast<Mixer*>(mixer)->render(reinterpret_cast<float*>(stream),
+                                       static_cast<std::size_t>(bytes) / (sizeof(float) * kChannels));
+}
+}  // namespace
+
+AudioDevice::AudioDevice(Mixer& mixer, const char* driver) : mixer_(mixer), silent_(mixer) {
+    if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::error(std::string("audio: no audio driver (") + SDL_GetError() + "); running silent");
+        return;
+    }
+    sdlAudio_ = true;
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = kChannels;
+    want.samples = kBufferFrames;
+    want.callback = pull;
+    want.userdata = &mixer_;
+    SDL_AudioSpec have{};
+    // No allowed changes: SDL converts to whatever the hardware takes.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        Log::error(std::string("audio: no audio device (") + SDL_GetError() + "); running silent");
+        return;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+AudioDevice::~AudioDevice() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a running callback
+    if (sdlAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioDevice::advance(double seconds) {
+    if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+        Log::error("audio: the audio device was lost; running silent");
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+    if (device_ == 0) silent_.advance(seconds);
+}
+
+}  // namespace kv

@@ -1,0 +1,135 @@
+#include "platform/audio/MusicPlayer.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/audio/AudioError.h"
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/Resampler.h"
+#include "platform/audio/Vorbis.h"
+#include "platform/core/Log.h"
+
+namespace kv {
+namespace {
+constexpr int kChunkFrames = 4096;  // about 85 ms at 48 kHz: one decode serves several device buffers
+}
+
+struct MusicPlayer::Track {
+    VorbisReader reader;
+    std::unique_ptr<Resampler> resampler;  // only when the file is not at 48 kHz
+    std::vector<float> decoded;            // frames at the file's rate, before resampling
+    std::vector<float> buffer;             // 48 kHz stereo, ready to mix from `head`
+    std::size_t head = 0;
+    bool playing = false;
+    bool ended = false;
+
+    explicit Track(VorbisReader r) : reader(std::move(r)) {
+        if (reader.rate() != kSampleRate) resampler = std::make_unique<Resampler>(reader.rate(), reader.name());
+        // Room for a few chunks, so decoding ahead rarely allocates on the render thread.
+        auto ratio = static_cast<std::size_t>(kSampleRate / reader.rate() + 2);
+        buffer.reserve(4 * kChunkFrames * kChannels * ratio);
+        decoded.reserve(kChunkFrames * kChannels);
+    }
+
+    std::size_t available() const { return (buffer.size() - head) / kChannels; }
+
+    void decodeChunk() {
+        buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(head));
+        head = 0;
+        std::vector<float>& into = resampler ? decoded : buffer;
+        if (resampler) decoded.clear();
+        ended = reader.read(into, kChunkFrames) == 0;
+        if (resampler) resampler->process(decoded.data(), decoded.size() / kChannels, ended, buffer);
+    }
+
+    // Adds what it has; false once it has nothing more to give.
+    bool mixInto(float* out, std::size_t frames) {
+        std::size_t done = 0;
+        while (done < frames) {
+            if (available() == 0) {
+                if (ended) return false;
+                decodeChunk();
+                continue;
+            }
+            std::size_t n = std::min(frames - done, available());
+            const float* in = buffer.data() + head;
+            for (std::size_t i = 0; i < n * kChannels; ++i) out[done * kChannels + i] += in[i];
+            head += n * kChannels;
+            done += n;
+        }
+        return true;
+    }
+
+    void seek(std::int64_t ms) {
+        // Clamped first so the product cannot overflow; vorbisfile clamps to the track's length.
+        reader.seekFrame(std::clamp<std::int64_t>(ms, 0, std::int64_t{1} << 40) * reader.rate() / 1000);
+        buffer.clear();
+        head = 0;
+        ended = false;
+        if (resampler) resampler->reset();
+    }
+};
+
+MusicPlayer::MusicPlayer() = default;
+MusicPlayer::~MusicPlayer() = default;
+
+MusicPlayer::Track& MusicPlayer::find(int id) const {
+    auto it = tracks_.find(id);
+    if (it == tracks_.end()) throw UnknownMusicId(id);
+    return *it->second;
+}
+
+int MusicPlayer::load(const std::string& path) {
+    // Opened outside the lock: the render thread never waits on a file.
+    auto track = std::make_unique<Track>(VorbisReader::openFile(path));
+    std::lock_guard lock(mutex_);
+    if (nextId_ == INT_MAX) throw AudioError("audio: " + path + ": no music ids are left");
+    int id = nextId_++;
+    tracks_.emplace(id, std::move(track));
+    return id;
+}
+
+void MusicPlayer::seek(int id, std::int64_t ms) {
+    std::lock_guard lock(mutex_);
+    find(id).seek(ms);
+}
+
+void MusicPlayer::play(int id) {
+    std::lock_guard lock(mutex_);
+    find(id).playing = true;
+}
+
+void MusicPlayer::pause(int id) {
+    std::lock_guard lock(mutex_);
+    find(id).playing = false;
+}
+
+void MusicPlayer::release(int id) {
+    std::unique_ptr<Track> gone;  // closed after the lock
+    std::lock_guard lock(mutex_);
+    auto it = tracks_.find(id);
+    if (it == tracks_.end()) throw UnknownMusicId(id);
+    gone = std::move(it->second);
+    tracks_.erase(it);
+}
+
+bool MusicPlayer::isPlaying(int id) const {
+    std::lock_guard lock(mutex_);
+    return find(id).playing;
+}
+
+void MusicPlayer::mixInto(float* out, std::size_t frames) {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, track] : tracks_) {
+        if (!track->playing) continue;
+        try {
+            if (!track->mixInto(out, frames)) track->playing = false;
+        } catch (const AudioError& e) {
+            Log::error(e.what());
+            track->playing = false;
+            track->ended = true;
+        }
+    }
+}
+
+}  // namespace kv

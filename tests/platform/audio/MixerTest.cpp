@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "AudioFixtures.h"
+#include "platform/audio/Mixer.h"
+
+using namespace kv;
+
+namespace {
+
+std::vector<float> render(Mixer& mixer, std::size_t frames) {
+    std::vector<float> out(frames * 2, 99.0f);  // render must overwrite, not add
+    mixer.render(out.data(), frames);
+    return out;
+}
+
+std::size_t argmax(const std::vector<float>& v) {
+    return static_cast<std::size_t>(std::max_element(v.begin(), v.end()) - v.begin());
+}
+
+}  // namespace
+
+TEST(Mixer, SumsASourceAndItsOneShotsAtSourceAndMasterVolume) {
+    Mixer mixer;
+    SourceId a = mixer.createSource();
+    SourceId b = mixer.createSource();
+    mixer.setClip(a, test::constantClip(100, 0.25f, -0.5f));
+    mixer.setVolume(a, 0.5f);
+    mixer.play(a);
+    mixer.playOneShot(a, test::constantClip(50, 0.1f, 0.2f), 2.0f);
+    mixer.playOneShot(a, test::constantClip(50, 0.1f, 0.2f), -3.0f);  // counts as 0
+    mixer.setClip(b, test::constantClip(100, 0.05f, 0.05f));
+    mixer.play(b);
+
+    std::vector<float> out = render(mixer, 60);
+    // a: 0.5 x (0.25, -0.5) + 0.5 x 2 x (0.1, 0.2); b: (0.05, 0.05)
+    EXPECT_FLOAT_EQ(out[0], 0.125f + 0.1f + 0.05f);
+    EXPECT_FLOAT_EQ(out[1], -0.25f + 0.2f + 0.05f);
+    EXPECT_FLOAT_EQ(out[51 * 2], 0.125f + 0.05f);  // the one-shot has ended
+
+    mixer.setMasterVolume(0.5f);
+    mixer.setVolume(a, 7.0f);  // clamped to 1
+    out = render(mixer, 10);
+    EXPECT_FLOAT_EQ(out[0], 0.5f * (0.25f + 0.05f));
+    EXPECT_FLOAT_EQ(out[1], 0.5f * (-0.5f + 0.05f));
+    mixer.setMasterVolume(-1.0f);
+    EXPECT_EQ(render(mixer, 10), std::vector<float>(20, 0.0f));
+}
+
+TEST(Mixer, PlayRestartsItsOwnClipAndStopEndsItsOneShotsToo) {
+    Mixer mixer;
+    SourceId s = mixer.createSource();
+    mixer.setClip(s, test::rampClip(1000, 0.001f));
+    mixer.play(s);
+    mixer.playOneShot(s, test::constantClip(1000, 0.5f, 0.5f));
+    render(mixer, 100);
+    mixer.play(s);  // back to frame 0; the one-shot goes on
+    std::vector<float> out = render(mixer, 1);
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    mixer.setClip(s, test::rampClip(1000, 0.001f));  // a new clip stops the old one, not the one-shot
+    EXPECT_FALSE(mixer.isPlaying(s));
+    EXPECT_FLOAT_EQ(render(mixer, 1)[0], 0.5f);
+    mixer.play(s);
+    mixer.stop(s);
+    EXPECT_FALSE(mixer.isPlaying(s));
+    EXPECT_EQ(render(mixer, 10), std::vector<float>(20, 0.0f));
+}
+
+TEST(Mixer, ClipsEndOrLoop) {
+    Mixer mixer;
+    SourceId once = mixer.createSource();
+    SourceId looped = mixer.createSource();
+    mixer.setClip(once, test::constantClip(30, 0.25f, 0.25f));
+    mixer.setClip(looped, test::rampClip(40, 1.0f));
+    mixer.setLoop(looped, true);
+    mixer.play(once);
+    mixer.play(looped);
+    std::vector<float> out = render(mixer, 100);
+    EXPECT_FALSE(mixer.isPlaying(once));
+    EXPECT_TRUE(mixer.isPlaying(looped));
+    EXPECT_FLOAT_EQ(out[29 * 2], 0.25f + 29.0f);
+    EXPECT_FLOAT_EQ(out[30 * 2], 30.0f);
+    EXPECT_FLOAT_EQ(out[45 * 2], 5.0f);  // wrapped at 40
+    EXPECT_FLOAT_EQ(out[45 * 2 + 1], -5.0f);
+
+    SourceId empty = mixer.createSource();
+    mixer.setClip(empty, test::constantClip(0, 0, 0));
+    mixer.setLoop(empty, true);
+    mixer.play(empty);
+    render(mixer, 10);  // must return
+    EXPECT_FALSE(mixer.isPlaying(empty));
+}
+
+TEST(Mixer, PauseSilencesAndHoldsSourcesAndPlayWhilePausedStartsPaused) {
+    Mixer mixer;
+    SourceId held = mixer.createSource();
+    SourceId late = mixer.createSource();
+    mixer.setClip(held, test::rampClip(1000, 0.001f));
+    mixer.setClip(late, test::rampClip(1000, 0.0001f));
+    mixer.play(held);
+    render(mixer, 100);
+    mixer.setPaused(true);
+    mixer.play(late);
+    mixer.playOneShot(late, test::constantClip(10, 0.5f, 0.5f));
+    EXPECT_EQ(render(mixer, 500), std::vector<float>(1000, 0.0f));
+    EXPECT_TRUE(mixer.isPlaying(held));
+    mixer.setPaused(false);
+    std::vector<float> out = render(mixer, 1);
+    EXPECT_FLOAT_EQ(out[0], 0.1f + 0.0f + 0.5f);  // held resumes at frame 100, late starts at 0
+}
+
+TEST(Mixer, HandlesOfDestroyedSourcesReadAsAbsent) {
+    Mixer mixer;
+    SourceId old = mixer.createSource();
+    mixer.setClip(old, test::constantClip(100, 0.5f, 0.5f));
+    mixer.play(old);
+    mixer.destroySource(old);
+    EXPECT_FALSE(mixer.contains(old));
+    SourceId reused = mixer.createSource();
+    EXPECT_NE(reused, old);
+    mixer.play(old);
+    mixer.setVolume(old, 0.1f);
+    EXPECT_FALSE(mixer.isPlaying(reused));
+    EXPECT_EQ(mixer.clip(reused), nullptr);
+    EXPECT_FLOAT_EQ(mixer.volume(reused), 1.0f);
+    EXPECT_EQ(render(mixer, 10), std::vector<float>(20, 0.0f));
+    EXPECT_FALSE(mixer.contains(SourceId{}));
+}
+
+TEST(Mixer, OutputSpectrumOfASinePeaksInItsBin) {
+    struct Case {
+        std::size_t bins;
+        std::size_t bin;
+    };
+    for (Case c : {Case{64, 5}, Case{128, 1}, Case{1024, 100}, Case{8192, 1000}}) {
+        SCOPED_TRACE(c.bins);
+        Mixer mixer;
+        SourceId s = mixer.createSource();
+        double hz = static_cast<double>(c.bin) * kSampleRate / (2.0 * static_cast<double>(c.bins));
+        mixer.setClip(s, test::sineClip(hz, 1.0, 0.8f));
+        mixer.play(s);
+        mixer.setMasterVolume(0.5f);
+        render(mixer, 2 * c.bins + 100);
+        std::vector<float> left(c.bins), right(c.bins);
+        ASSERT_TRUE(mixer.outputSpectrum(left, 0));
+        ASSERT_TRUE(mixer.outputSpectrum(right, 1));
+        EXPECT_EQ(argmax(left), c.bin);
+        EXPECT_NEAR(left[c.bin], 0.4f, 0.01f);  // after the master volume
+        EXPECT_EQ(left, right);
+    }
+}
+
+TEST(Mixer, SpectrumRejectsBadSizesAndChannels) {
+    Mixer mixer;
+    SourceId s = mixer.createSource();
+    for (std::size_t bins : {0, 32, 100, 16384}) {
+        std::vector<float> out(bins, 5.0f);
+        EXPECT_FALSE(mixer.outputSpectrum(out)) << bins;
+        EXPECT_FALSE(mixer.sourceSpectrum(s, out)) << bins;
+        EXPECT_EQ(out, std::vector<float>(bins, 0.0f));
+    }
+    std::vector<float> out(64);
+    EXPECT_FALSE(mixer.outputSpectrum(out, 2));
+    EXPECT_FALSE(mixer.sourceSpectrum(s, out, -1));
+    EXPECT_FALSE(mixer.sourceSpectrum(SourceId{}, out));
+}
+
+TEST(Mixer, SourceSpectrumHearsOnlyItsSourceBeforeTheMasterVolume) {
+    Mixer mixer;
+    SourceId low = mixer.createSource();
+    SourceId high = mixer.createSource();
+    mixer.setClip(low, test::sineClip(20 * 48000.0 / 1024, 1.0, 0.5f));
+    mixer.setClip(high, test::sineClip(200 * 48000.0 / 1024, 1.0, 0.5f));
+    mixer.setVolume(low, 0.5f);
+    mixer.setMasterVolume(0.1f);
+    std::vector<float> bins(512);
+    mixer.sourceSpectrum(low, bins);  // starts the tap
+    mixer.play(low);
+    mixer.play(high);
+    render(mixer, 1500);
+    ASSERT_TRUE(mixer.sourceSpectrum(low, bins));
+    EXPECT_EQ(argmax(bins), 20u);
+    EXPECT_NEAR(bins[20], 0.25f, 0.01f);
+    EXPECT_LT(bins[200], 0.001f);
+}
