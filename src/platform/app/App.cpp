@@ -2,15 +2,14 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <regex>
 
 #include "platform/app/Session.h"
+#include "platform/app/Window.h"
 #include "platform/core/Log.h"
 #include "platform/scene/DataFiles.h"
 
@@ -29,6 +28,7 @@ struct Options {
     double fps = 60;
     std::string input;
     std::string trace;
+    std::vector<std::string> screenshots;
 };
 
 std::filesystem::path defaultDataDir() {
@@ -44,22 +44,40 @@ std::string readFile(const std::string& path, const char* what) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-int runHeadless(const Options& o, CLI::App& cli) {
+std::pair<int, int> windowSize(const std::string& text) {
+    std::smatch m;
+    if (!std::regex_match(text, m, std::regex(R"((\d{1,5})x(\d{1,5}))")))
+        throw DataError("--window: expected WIDTHxHEIGHT, got \"" + text + "\"");
+    int w = std::stoi(m[1]), h = std::stoi(m[2]);
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) throw DataError("--window: expected a size from 1x1 to 16384x16384");
+    return {w, h};
+}
+
+// "shot.png@120" → ("shot.png", 120)
+std::pair<std::string, long long> screenshotSpec(const std::string& text) {
+    auto at = text.rfind('@');
+    std::smatch m;
+    std::string frame = at == std::string::npos ? "" : text.substr(at + 1);
+    if (at == std::string::npos || at == 0 || !std::regex_match(frame, m, std::regex(R"(\d{1,12})")))
+        throw DataError("--screenshot: expected FILE@FRAME, got \"" + text + "\"");
+    return {text.substr(0, at), std::stoll(frame)};
+}
+
+SessionOptions sessionOptions(const Options& o, CLI::App& cli) {
     SessionOptions so;
     so.dataDir = o.data.empty() ? defaultDataDir() : std::filesystem::path(o.data);
     so.fps = o.fps;
     so.prefsPath = resolvePrefsPath(o.prefs, std::getenv("KELVANE_PREFS"));
     if (cli.count("--seed")) so.seed = o.seed;
-    if (!o.window.empty()) {
-        std::smatch m;
-        if (!std::regex_match(o.window, m, std::regex(R"((\d{1,5})x(\d{1,5}))")))
-            throw DataError("--window: expected WIDTHxHEIGHT, got \"" + o.window + "\"");
-        so.width = std::stoi(m[1]);
-        so.height = std::stoi(m[2]);
-        if (so.width < 1 || so.height < 1) throw DataError("--window: expected a size of at least 1x1");
-    }
     if (!std::filesystem::is_regular_file(so.dataDir / so.buildList))
         throw DataError((so.dataDir / so.buildList).string() + ": expected the build list of the data folder (--data DIR)");
+    return so;
+}
+
+int runHeadless(const Options& o, SessionOptions so) {
+    if (!o.window.empty()) std::tie(so.width, so.height) = windowSize(o.window);
+    std::vector<std::pair<std::string, long long>> shots;
+    for (auto& s : o.screenshots) shots.push_back(screenshotSpec(s));
     std::ofstream traceFile;
     if (!o.trace.empty()) {
         traceFile.open(o.trace, std::ios::trunc);
@@ -70,6 +88,7 @@ int runHeadless(const Options& o, CLI::App& cli) {
 
     Session session(so);
     if (traceFile.is_open()) session.engine().trace().open(&traceFile);
+    for (auto& [path, frame] : shots) session.graphics().requestScreenshot(path, frame);
     session.scenes().loadSceneNow(o.scene);
     session.play(std::move(script));
     std::string reason = "frames";
@@ -92,8 +111,8 @@ int runApp(int argc, char** argv, const std::function<void()>& registerGame) {
     cli.set_version_flag("--version", std::string("kelvane ") + KELVANE_VERSION);
     cli.add_option("--scene", o.scene, "Build index of the first scene")->check(CLI::NonNegativeNumber);
     cli.add_option("--window", o.window, "Window (or headless screen) size, WIDTHxHEIGHT");
-    cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
-    cli.add_option("--prefs", o.prefs, "Preference store file");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 switches)");
+    cli.add_option("--prefs", o.prefs, "Preference store file (:memory: for none)");
     cli.add_option("--data", o.data, "Data folder (default: data/ beside the binary)");
     cli.add_option("--seed", o.seed, "Seed of the random numbers");
     cli.add_flag("--headless", o.headless, "Run without a window or sound card");
@@ -102,18 +121,21 @@ int runApp(int argc, char** argv, const std::function<void()>& registerGame) {
     cli.add_option("--fps", o.fps, "Headless: frames per simulated second")->check(CLI::Range(1.0, 1000.0));
     cli.add_option("--input", o.input, "Headless: input script");
     cli.add_option("--trace", o.trace, "Headless: write a JSON-lines trace here");
+    cli.add_option("--screenshot", o.screenshots, "Headless: write frame FRAME as a PNG, FILE@FRAME (repeatable)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return e.get_exit_code() == 0 ? cli.exit(e) : (cli.exit(e), 2);
+        int status = cli.exit(e);
+        return status == 0 ? 0 : 2;
     }
     try {
         registerGame();
-        if (!o.headless) {
-            std::fprintf(stderr, "kelvane: the window is not available in this build yet; run with --headless\n");
-            return 2;
-        }
-        return runHeadless(o, cli);
+        SessionOptions so = sessionOptions(o, cli);
+        if (o.headless) return runHeadless(o, so);
+        WindowOptions wo;
+        if (!o.window.empty()) std::tie(wo.width, wo.height) = windowSize(o.window);
+        wo.fullscreen = o.fullscreen;
+        return runWindowed(so, wo, [&](Session& s) { s.scenes().loadSceneNow(o.scene); });
     } catch (const DataError& e) {
         std::fprintf(stderr, "kelvane: %s\n", e.what());
         return 2;

@@ -1,11 +1,13 @@
 #include "platform/app/Session.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace kv {
 
 void registerPlatformTypes() {
     TypeRegistry::instance();  // the transform registers itself
+    registerRenderTypes();
 }
 
 Session::Session(const SessionOptions& options) : options_(options) {
@@ -15,6 +17,12 @@ Session::Session(const SessionOptions& options) : options_(options) {
     engine_->input().setScreenSize(options_.width, options_.height);
     prefs_ = &engine_->addService(std::make_unique<Preferences>(*engine_, options_.prefsPath));
     scenes_ = &engine_->addService(std::make_unique<SceneManager>(*engine_, options_.dataDir));
+    std::unique_ptr<RenderDevice> device;
+    if (options_.window) device = WindowRenderDevice::create(options_.window);
+    else device = OffscreenRenderDevice::create(options_.width, options_.height);
+    if (!device) throw std::runtime_error("cannot create a renderer");
+    graphics_ = &engine_->addService(std::make_unique<Graphics>(*engine_, std::move(device), options_.dataDir));
+    graphics_->setDrawEveryFrame(options_.window != nullptr);
     if (std::filesystem::exists(options_.dataDir / options_.buildList)) scenes_->loadBuildList(options_.buildList);
 }
 

@@ -11,7 +11,10 @@
 #include "platform/app/InputScript.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/render/Graphics.h"
 #include "platform/scene/SceneManager.h"
+
+struct SDL_Window;
 
 namespace kv {
 
@@ -22,6 +25,7 @@ struct SessionOptions {
     int width = 720, height = 1280;
     std::string buildList = "build.json";
     std::string prefsPath = ":memory:";  // the app resolves --prefs, KELVANE_PREFS and the user folder
+    SDL_Window* window = nullptr;  // null: headless, drawing offscreen at width x height when asked
 };
 
 class Session {
@@ -32,6 +36,7 @@ public:
     Engine& engine() { return *engine_; }
     SceneManager& scenes() { return *scenes_; }
     PrefStore& prefs() { return prefs_->store(); }
+    Graphics& graphics() { return *graphics_; }
     const SessionOptions& options() const { return options_; }
 
     // Queues a script's events; each is given to the input step of its frame.
@@ -45,6 +50,7 @@ private:
     std::unique_ptr<Engine> engine_;
     SceneManager* scenes_ = nullptr;
     Preferences* prefs_ = nullptr;
+    Graphics* graphics_ = nullptr;
     std::vector<ScriptEvent> script_;
     size_t scriptAt_ = 0;
 };

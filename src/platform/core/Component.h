@@ -39,6 +39,8 @@ public:
     virtual void onDestroy() {}
     virtual void onCollisionEnter(GameObject& /*other*/) {}
     virtual void onTriggerEnter(GameObject& /*other*/) {}
+    // The window gained or lost the focus (minimised counts as lost).
+    virtual void onApplicationFocus(bool /*focused*/) {}
 
     // --- routines, owned by this component ---
     // The body runs at once up to its first wait.

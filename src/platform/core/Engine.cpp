@@ -49,6 +49,10 @@ void Engine::setTimeScale(float s) {
     if (s >= 0) time_.timeScale = s;
 }
 
+void Engine::applicationFocus(bool focused) {
+    forEachBehaviour("OnApplicationFocus", [focused](Component& c) { c.onApplicationFocus(focused); });
+}
+
 void Engine::traceCall(const Component& c, const std::string& op) {
     trace_.emit("call", {{"object", c.gameObject().name()}, {"component", c.typeName()}, {"op", op}});
 }

@@ -54,6 +54,8 @@ public:
     Input& input() { return input_; }
     Random& random() { return random_; }
     Trace& trace() { return trace_; }
+    // Tells every started behaviour that the window gained or lost the focus.
+    void applicationFocus(bool focused);
     // The app ends after this frame.
     void quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }

@@ -1,0 +1,22 @@
+#pragma once
+// The windowed front end: an SDL window (portrait 450 × 800 by default, resizable, high-DPI, F11 for
+// fullscreen) driving the session in real time. Mouse button 0 and the first touch are the primary
+// pointer (mouse events SDL makes from touches are skipped, so a tap counts once); keys are passed
+// on by name. Frames are paced by vsync where the driver has it, else by sleeping to the target rate.
+#include <functional>
+#include <string>
+
+#include "platform/app/Session.h"
+
+namespace kv {
+
+struct WindowOptions {
+    int width = 450, height = 800;
+    bool fullscreen = false;
+};
+
+// Runs until the window closes or the game quits; `start` loads the first scene. Returns the exit
+// status: 2 (with a message naming --headless) when no window can be opened.
+int runWindowed(SessionOptions session, const WindowOptions& window, const std::function<void(Session&)>& start);
+
+}  // namespace kv
