@@ -128,8 +128,7 @@ void Graphics::render() {
     drawFrame();
     for (auto& [f, path] : screenshots_)
         if (f == frame) {
-            if (device_->saveScreenshot(path)) Log::info("render: screenshot of frame " + std::to_string(frame) + " in " + path);
-            else Log::error("render: could not write the screenshot " + path);
+            device_->saveScreenshot(path);  // logs the file, or why it failed
         }
     std::erase_if(screenshots_, [&](auto& s) { return s.first == frame; });
     device_->present();
