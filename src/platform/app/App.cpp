@@ -74,23 +74,36 @@ SessionOptions sessionOptions(const Options& o, CLI::App& cli) {
     return so;
 }
 
+// What both front ends share: the trace file, screenshots and the first scene.
+struct RunSetup {
+    std::ofstream traceFile;
+    std::vector<std::pair<std::string, long long>> shots;
+    std::vector<ScriptEvent> script;
+
+    explicit RunSetup(const Options& o) {
+        for (auto& s : o.screenshots) shots.push_back(screenshotSpec(s));
+        if (!o.trace.empty()) {
+            traceFile.open(o.trace, std::ios::trunc);
+            if (!traceFile) throw DataError(o.trace + ": cannot write the trace file");
+        }
+        if (!o.input.empty()) script = parseInputScript(readFile(o.input, "input"), o.input);
+    }
+    void start(Session& session, int scene) {
+        if (traceFile.is_open()) session.engine().trace().open(&traceFile);
+        for (auto& [path, frame] : shots) session.graphics().requestScreenshot(path, frame);
+        session.scenes().loadSceneNow(scene);
+        session.play(std::move(script));
+    }
+    static void end(Session& session, const std::string& reason) {
+        session.engine().trace().emit("end", {{"frames", session.frame()}, {"reason", reason}});
+    }
+};
+
 int runHeadless(const Options& o, SessionOptions so) {
     if (!o.window.empty()) std::tie(so.width, so.height) = windowSize(o.window);
-    std::vector<std::pair<std::string, long long>> shots;
-    for (auto& s : o.screenshots) shots.push_back(screenshotSpec(s));
-    std::ofstream traceFile;
-    if (!o.trace.empty()) {
-        traceFile.open(o.trace, std::ios::trunc);
-        if (!traceFile) throw DataError(o.trace + ": cannot write the trace file");
-    }
-    std::vector<ScriptEvent> script;
-    if (!o.input.empty()) script = parseInputScript(readFile(o.input, "input"), o.input);
-
+    RunSetup setup(o);
     Session session(so);
-    if (traceFile.is_open()) session.engine().trace().open(&traceFile);
-    for (auto& [path, frame] : shots) session.graphics().requestScreenshot(path, frame);
-    session.scenes().loadSceneNow(o.scene);
-    session.play(std::move(script));
+    setup.start(session, o.scene);
     std::string reason = "frames";
     while (o.frames <= 0 || session.frame() < o.frames) {
         session.step();
@@ -99,8 +112,19 @@ int runHeadless(const Options& o, SessionOptions so) {
             break;
         }
     }
-    session.engine().trace().emit("end", {{"frames", session.frame()}, {"reason", reason}});
+    RunSetup::end(session, reason);
     return 0;
+}
+
+int runInWindow(const Options& o, const SessionOptions& so) {
+    WindowOptions wo;
+    if (!o.window.empty()) std::tie(wo.width, wo.height) = windowSize(o.window);
+    wo.fullscreen = o.fullscreen;
+    wo.frames = o.frames;
+    RunSetup setup(o);
+    return runWindowed(
+        so, wo, [&](Session& s) { setup.start(s, o.scene); },
+        [&](Session& s) { RunSetup::end(s, s.engine().quitRequested() ? "quit" : "frames"); });
 }
 
 }  // namespace
@@ -116,12 +140,12 @@ int runApp(int argc, char** argv, const std::function<void()>& registerGame) {
     cli.add_option("--data", o.data, "Data folder (default: data/ beside the binary)");
     cli.add_option("--seed", o.seed, "Seed of the random numbers");
     cli.add_flag("--headless", o.headless, "Run without a window or sound card");
-    cli.add_option("--frames", o.frames, "Headless: frames to run (default: until the game quits)")
+    cli.add_option("--frames", o.frames, "Frames to run (default: until the game quits or the window closes)")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--fps", o.fps, "Headless: frames per simulated second")->check(CLI::Range(1.0, 1000.0));
-    cli.add_option("--input", o.input, "Headless: input script");
-    cli.add_option("--trace", o.trace, "Headless: write a JSON-lines trace here");
-    cli.add_option("--screenshot", o.screenshots, "Headless: write frame FRAME as a PNG, FILE@FRAME (repeatable)");
+    cli.add_option("--input", o.input, "Input script (frame-stamped pointer and key events)");
+    cli.add_option("--trace", o.trace, "Write a JSON-lines trace here");
+    cli.add_option("--screenshot", o.screenshots, "Write frame FRAME as a PNG, FILE@FRAME (repeatable)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -131,11 +155,7 @@ int runApp(int argc, char** argv, const std::function<void()>& registerGame) {
     try {
         registerGame();
         SessionOptions so = sessionOptions(o, cli);
-        if (o.headless) return runHeadless(o, so);
-        WindowOptions wo;
-        if (!o.window.empty()) std::tie(wo.width, wo.height) = windowSize(o.window);
-        wo.fullscreen = o.fullscreen;
-        return runWindowed(so, wo, [&](Session& s) { s.scenes().loadSceneNow(o.scene); });
+        return o.headless ? runHeadless(o, so) : runInWindow(o, so);
     } catch (const DataError& e) {
         std::fprintf(stderr, "kelvane: %s\n", e.what());
         return 2;

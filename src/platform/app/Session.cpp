@@ -34,10 +34,12 @@ void Session::play(std::vector<ScriptEvent> events) {
                      [](auto& a, auto& b) { return a.frame < b.frame; });
 }
 
-void Session::step() {
+void Session::step() { step(1.0 / options_.fps); }
+
+void Session::step(double realDelta) {
     while (scriptAt_ < script_.size() && script_[scriptAt_].frame <= frame())
         engine_->input().queue(script_[scriptAt_++].event);
-    engine_->tick(1.0 / options_.fps);
+    engine_->tick(realDelta);
 }
 
 }  // namespace kv

@@ -41,8 +41,9 @@ public:
 
     // Queues a script's events; each is given to the input step of its frame.
     void play(std::vector<ScriptEvent> events);
-    // One frame of fixed time (1 / fps).
+    // One frame of fixed time (1 / fps), or of `realDelta` seconds (the window's clock).
     void step();
+    void step(double realDelta);
     long long frame() const { return engine_->time().frameCount; }
 
 private:

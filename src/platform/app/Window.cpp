@@ -123,7 +123,8 @@ private:
 
 }  // namespace
 
-int runWindowed(SessionOptions options, const WindowOptions& w, const std::function<void(Session&)>& start) {
+int runWindowed(SessionOptions options, const WindowOptions& w, const std::function<void(Session&)>& start,
+                const std::function<void(Session&)>& stop) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "kelvane: cannot open a window (%s); run with --headless for a run without one\n", SDL_GetError());
         return 2;
@@ -135,7 +136,6 @@ int runWindowed(SessionOptions options, const WindowOptions& w, const std::funct
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 2;
     }
-    int status = 0;
     {
         options.window = window;
         Session session(options);
@@ -144,11 +144,11 @@ int runWindowed(SessionOptions options, const WindowOptions& w, const std::funct
         bool vsync = dynamic_cast<WindowRenderDevice&>(session.graphics().device()).vsync();
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
-        while (front.pump() && !session.engine().quitRequested()) {
+        while (front.pump() && !session.engine().quitRequested() && (w.frames <= 0 || session.frame() < w.frames)) {
             Uint64 now = SDL_GetPerformanceCounter();
             double delta = static_cast<double>(now - last) / static_cast<double>(freq);
             last = now;
-            session.engine().tick(delta);
+            session.step(delta);
             if (!vsync) {  // pace to the target rate ourselves
                 int rate = session.engine().time().targetFrameRate;
                 double frame = 1.0 / (rate > 0 ? rate : 60);
@@ -156,10 +156,11 @@ int runWindowed(SessionOptions options, const WindowOptions& w, const std::funct
                 if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
             }
         }
+        stop(session);
     }
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return status;
+    return 0;
 }
 
 }  // namespace kv

@@ -13,10 +13,13 @@ namespace kv {
 struct WindowOptions {
     int width = 450, height = 800;
     bool fullscreen = false;
+    long long frames = 0;  // stop after this many frames; 0: until closed
 };
 
 // Runs until the window closes or the game quits; `start` loads the first scene. Returns the exit
 // status: 2 (with a message naming --headless) when no window can be opened.
-int runWindowed(SessionOptions session, const WindowOptions& window, const std::function<void(Session&)>& start);
+// `stop` runs before the session closes.
+int runWindowed(SessionOptions session, const WindowOptions& window, const std::function<void(Session&)>& start,
+                const std::function<void(Session&)>& stop);
 
 }  // namespace kv
