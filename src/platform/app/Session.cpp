@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/physics/Physics.h"
+
 namespace kv {
 
 void registerPlatformTypes() {
     TypeRegistry::instance();  // the transform registers itself
     registerRenderTypes();
+    registerPhysicsTypes();
 }
 
 Session::Session(const SessionOptions& options) : options_(options) {
@@ -17,6 +20,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
     engine_->input().setScreenSize(options_.width, options_.height);
     prefs_ = &engine_->addService(std::make_unique<Preferences>(*engine_, options_.prefsPath));
     scenes_ = &engine_->addService(std::make_unique<SceneManager>(*engine_, options_.dataDir));
+    engine_->addService(std::make_unique<Physics>(*engine_));
     std::unique_ptr<RenderDevice> device;
     if (options_.window) device = WindowRenderDevice::create(options_.window);
     else device = OffscreenRenderDevice::create(options_.width, options_.height);
