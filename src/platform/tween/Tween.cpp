@@ -37,6 +37,11 @@ Tween& Tween::onComplete(std::function<void()> fn) {
     return *this;
 }
 
+namespace {
+// Frame times add up in float steps: a delay or duration of exactly N frames ends on frame N.
+constexpr float kEps = 1e-6f;
+}  // namespace
+
 void Tween::update(float dt) {
     if (hasTarget_ && !target_) {
         dead_ = true;  // the target is gone: end without a word
@@ -44,8 +49,8 @@ void Tween::update(float dt) {
     }
     if (delay_ > 0) {
         delay_ -= dt;
-        if (delay_ > 0) return;
-        dt = -delay_;  // what the delay did not use
+        if (delay_ > kEps) return;
+        dt = std::max(0.0f, -delay_);  // what the delay did not use
         delay_ = 0;
     }
     if (!started_) {
@@ -53,7 +58,7 @@ void Tween::update(float dt) {
         started_ = true;
     }
     elapsed_ += dt;
-    bool done = duration_ <= 0 || elapsed_ >= duration_;
+    bool done = elapsed_ + kEps >= duration_;
     applyEased(done ? 1.0f : ease(ease_, elapsed_ / duration_, overshoot_));
     if (onUpdate_) onUpdate_();
     if (done) {
