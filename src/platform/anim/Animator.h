@@ -4,11 +4,12 @@
 // immutable. Needs the AnimatorService, which advances it in the frame's animator step (scaled
 // delta; a frame of delta 0 changes nothing) while it is enabled on an active object.
 //
-// One step: a ready transition is taken (any-state ones first; a trigger transition clears its
-// trigger), the state's time advances (an exit time reached on the way switches state there and the
-// rest of the step goes on in the next state), the tracks of the state reached are applied, then the
-// events passed on the way call their operations in time order, once per pass of the clip: on the
-// first component of the object whose type has the operation (reflection), traced as a `call`.
+// One step: a ready transition is taken (any-state ones first, then the state's own, in file order;
+// taking one clears its trigger), the state's time advances (an exit time reached on the way switches
+// state there and the rest of the step goes on in the next state; a state entered is left only after
+// time has passed in it), the tracks of the state reached are applied, then the events passed on the
+// way call their operations in time order, once per pass of the clip: on the first component of the
+// object whose type has the operation (reflection), traced as a `call`.
 // Enabling the animator (activating its object) starts it over in the default state, triggers clear.
 // Unknown state or trigger names, targets that are missing and events without a receiver are logged
 // ("anim: ..."), never thrown.

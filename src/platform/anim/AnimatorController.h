@@ -7,7 +7,7 @@
 //   {"default": "Idle",
 //    "states": [{"name": "Idle", "clip": {"length": 1, "loop": true,
 //                 "tracks": [{"path": "Child/Icon", "property": "alpha", "keys": [[0, 1], [0.5, 0]]}],
-//                 "events": [{"time": 0.5, "op": "ShowGameOver"}, {"time": 1, "op": "Step", "arg": 2}]}}],
+//                 "events": [{"time": 0.5, "op": "Open"}, {"time": 1, "op": "Step", "arg": 2}]}}],
 //    "transitions": [{"from": "*", "to": "Flash", "trigger": "Flash"},
 //                    {"from": "Flash", "to": "Idle", "exitTime": 1}]}
 // Track properties: position, scale (3-vectors; [x, y] leaves z 0), position.x/.y/.z, scale.x/.y/.z,
