@@ -85,28 +85,36 @@ bool Animator::lookUp(const std::string& what, const std::string& name, int foun
     return true;
 }
 
+void Animator::startIfNeeded() {
+    if (data() && state_ < 0) restart();  // called on before it woke
+}
+
 void Animator::setTrigger(const std::string& name) {
+    startIfNeeded();
     int i = data() ? data()->findTrigger(name) : -1;
     if (lookUp("trigger", name, i)) triggers_[static_cast<size_t>(i)] = 1;
 }
 
 void Animator::resetTrigger(const std::string& name) {
+    startIfNeeded();
     int i = data() ? data()->findTrigger(name) : -1;
     if (lookUp("trigger", name, i)) triggers_[static_cast<size_t>(i)] = 0;
 }
 
 bool Animator::isTriggerSet(const std::string& name) const {
     int i = data() ? data()->findTrigger(name) : -1;
-    return i >= 0 && triggers_[static_cast<size_t>(i)];
+    return i >= 0 && static_cast<size_t>(i) < triggers_.size() && triggers_[static_cast<size_t>(i)];
 }
 
 void Animator::play(const std::string& state) {
+    startIfNeeded();
     int i = data() ? data()->findState(state) : -1;
     if (!lookUp("state", state, i) || i == state_) return;
     playAt(i, 0);
 }
 
 void Animator::play(const std::string& state, float normalizedTime) {
+    startIfNeeded();
     int i = data() ? data()->findState(state) : -1;
     if (!lookUp("state", state, i)) return;
     const AnimClip& c = data()->states[static_cast<size_t>(i)].clip;

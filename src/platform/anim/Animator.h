@@ -91,6 +91,7 @@ private:
     bool lookUp(const std::string& what, const std::string& name, int found) const;
     void enter(int state, double seconds);
     void restart();
+    void startIfNeeded();
     const AnimTransition* readyTransition() const;
     bool ready(const AnimTransition& t) const;
     std::optional<double> nextExit() const;

@@ -31,7 +31,19 @@ public:
     void Rate(float f) { calls.push_back("Rate " + std::to_string(f)); }
 };
 
+// Pokes another object's animator while it is created, before that animator has woken.
+class Poker : public kv::Component {
+public:
+    kv::Ref<kv::Animator> target;
+    static void reflect(kv::TypeBuilder<Poker>& t) { t.field("target", &Poker::target); }
+    void awake() override {
+        target->setTrigger("Leave");
+        target->play("Flash");
+    }
+};
+
 inline void registerTypes() {
+    kv::TypeRegistry::instance().add<Poker>("TestPoker");
     kv::TypeRegistry::instance().add<Paint>("TestPaint");
     kv::TypeRegistry::instance().add<Counter>("TestCounter");
 }

@@ -289,6 +289,14 @@ TEST_F(Animators, AControllerIsLoadedOncePerPathAndClonesRunOnTheirOwn) {
     EXPECT_EQ(a.currentState(), "Gone");
 }
 
+TEST_F(Animators, AnAnimatorCalledBeforeItWakesIsSafeAndStartsInItsDefaultState) {
+    game.loadText(R"({"objects": [
+      {"name": "P", "components": [{"type": "TestPoker", "target": "B:Animator"}]},
+      {"name": "B", "components": [{"type": "Animator", "controller": "anim/flash.json"}]}]})");
+    EXPECT_EQ(anim("B").currentState(), "Idle");  // waking starts it over
+    EXPECT_FALSE(anim("B").isTriggerSet("Leave"));
+}
+
 TEST_F(Animators, AControllerThatCannotBeLoadedFailsTheSceneNamingThePlace) {
     const char* scene = R"({"objects": [{"name": "A", "components": [{"type": "Animator", "controller": "anim/none.json"}]}]})";
     try {
