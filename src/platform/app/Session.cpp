@@ -5,12 +5,16 @@
 
 #include "platform/physics/Physics.h"
 
+#include "platform/anim/AnimatorService.h"
+#include "platform/tween/Tween.h"
+
 namespace kv {
 
 void registerPlatformTypes() {
     TypeRegistry::instance();  // the transform registers itself
     registerRenderTypes();
     registerPhysicsTypes();
+    registerAnimTypes();
 }
 
 Session::Session(const SessionOptions& options) : options_(options) {
@@ -27,6 +31,8 @@ Session::Session(const SessionOptions& options) : options_(options) {
     if (!device) throw std::runtime_error("cannot create a renderer");
     graphics_ = &engine_->addService(std::make_unique<Graphics>(*engine_, std::move(device), options_.dataDir));
     graphics_->setDrawEveryFrame(options_.window != nullptr);
+    engine_->addService(std::make_unique<TweenService>());
+    engine_->addService(std::make_unique<AnimatorService>(*engine_));
     if (std::filesystem::exists(options_.dataDir / options_.buildList)) scenes_->loadBuildList(options_.buildList);
 }
 
