@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/audio/Audio.h"
+
 namespace kv {
 
 void registerPlatformTypes() {
     TypeRegistry::instance();  // the transform registers itself
+    registerAudioTypes();
 }
 
 Session::Session(const SessionOptions& options) : options_(options) {
@@ -14,6 +17,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
     if (options_.seed) engine_->random().seed(*options_.seed);
     engine_->input().setScreenSize(options_.width, options_.height);
     prefs_ = &engine_->addService(std::make_unique<Preferences>(*engine_, options_.prefsPath));
+    engine_->addService(std::make_unique<Audio>(*engine_, options_.dataDir, options_.headless));
     scenes_ = &engine_->addService(std::make_unique<SceneManager>(*engine_, options_.dataDir));
     if (std::filesystem::exists(options_.dataDir / options_.buildList)) scenes_->loadBuildList(options_.buildList);
 }

@@ -22,6 +22,7 @@ struct SessionOptions {
     int width = 720, height = 1280;
     std::string buildList = "build.json";
     std::string prefsPath = ":memory:";  // the app resolves --prefs, KELVANE_PREFS and the user folder
+    bool headless = true;  // audio: the simulated clock; false opens the sound device
 };
 
 class Session {
