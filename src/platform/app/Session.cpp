@@ -8,6 +8,8 @@
 #include "platform/anim/AnimatorService.h"
 #include "platform/tween/Tween.h"
 
+#include "platform/audio/Audio.h"
+
 namespace kv {
 
 void registerPlatformTypes() {
@@ -15,6 +17,7 @@ void registerPlatformTypes() {
     registerRenderTypes();
     registerPhysicsTypes();
     registerAnimTypes();
+    registerAudioTypes();
 }
 
 Session::Session(const SessionOptions& options) : options_(options) {
@@ -23,6 +26,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
     if (options_.seed) engine_->random().seed(*options_.seed);
     engine_->input().setScreenSize(options_.width, options_.height);
     prefs_ = &engine_->addService(std::make_unique<Preferences>(*engine_, options_.prefsPath));
+    engine_->addService(std::make_unique<Audio>(*engine_, options_.dataDir, options_.headless));
     scenes_ = &engine_->addService(std::make_unique<SceneManager>(*engine_, options_.dataDir));
     engine_->addService(std::make_unique<Physics>(*engine_));
     std::unique_ptr<RenderDevice> device;

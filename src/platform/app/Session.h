@@ -26,6 +26,7 @@ struct SessionOptions {
     std::string buildList = "build.json";
     std::string prefsPath = ":memory:";  // the app resolves --prefs, KELVANE_PREFS and the user folder
     SDL_Window* window = nullptr;  // null: headless, drawing offscreen at width x height when asked
+    bool headless = true;  // audio: the simulated clock; false opens the sound device
 };
 
 class Session {

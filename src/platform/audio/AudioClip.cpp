@@ -93,9 +93,11 @@ ClipPtr decodeClip(std::span<const std::uint8_t> bytes, const std::string& name)
     return clip;
 }
 
-ClipPtr loadClip(const std::string& path) {
+ClipPtr loadClip(const std::string& path) { return loadClip(path, path); }
+
+ClipPtr loadClip(const std::string& path, const std::string& name) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) throw AudioError("audio: " + path + ": cannot be opened");
+    if (!file) throw AudioError("audio: " + name + ": cannot be opened");
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[65536];
     std::size_t n;
@@ -103,9 +105,9 @@ ClipPtr loadClip(const std::string& path) {
         bytes.insert(bytes.end(), buffer, buffer + n);
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed) throw AudioError("audio: " + path + ": cannot be read");
-    if (bytes.size() > kMaxFileBytes) throw AudioError("audio: " + path + ": is larger than 256 MB");
-    return decodeClip(bytes, path);
+    if (failed) throw AudioError("audio: " + name + ": cannot be read");
+    if (bytes.size() > kMaxFileBytes) throw AudioError("audio: " + name + ": is larger than 256 MB");
+    return decodeClip(bytes, name);
 }
 
 }  // namespace kv

@@ -29,6 +29,8 @@ inline constexpr double kMaxClipSeconds = 600.0;
 // Each throws AudioError naming the file (or `name`) when it is missing, not OGG or WAV, damaged,
 // in an unsupported format, longer than kMaxClipSeconds or larger than 256 MB.
 ClipPtr loadClip(const std::string& path);
+// The same, with `name` in place of the path in the clip and in error messages.
+ClipPtr loadClip(const std::string& path, const std::string& name);
 ClipPtr decodeClip(std::span<const std::uint8_t> bytes, const std::string& name);
 
 }  // namespace kv

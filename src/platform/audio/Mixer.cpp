@@ -15,6 +15,9 @@ std::size_t addClip(const AudioClip& clip, std::size_t pos, float gain, float* _
     return n;
 }
 
+// 0..1, and NaN counts as 0.
+float unitGain(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
+
 bool validChannel(int channel) { return channel == 0 || channel == 1; }
 
 }  // namespace
@@ -101,7 +104,7 @@ void Mixer::stop(SourceId id) {
 
 void Mixer::setVolume(SourceId id, float volume) {
     std::lock_guard lock(mutex_);
-    if (Source* s = find(id)) s->volume = std::clamp(volume, 0.0f, 1.0f);
+    if (Source* s = find(id)) s->volume = unitGain(volume);
 }
 
 float Mixer::volume(SourceId id) const {
@@ -145,7 +148,7 @@ bool Mixer::sourceSpectrum(SourceId id, std::span<float> bins, int channel) {
 
 void Mixer::setMasterVolume(float volume) {
     std::lock_guard lock(mutex_);
-    master_ = std::clamp(volume, 0.0f, 1.0f);
+    master_ = unitGain(volume);
 }
 
 float Mixer::masterVolume() const {

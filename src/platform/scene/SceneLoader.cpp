@@ -159,8 +159,10 @@ private:
 
 // Drops every root built so far (their children go with them).
 void discardAll(Engine& engine, const std::vector<GameObject*>& created) {
+    std::vector<GameObject*> roots;  // found first: discarding a root frees the children listed after it
     for (auto* o : created)
-        if (!o->transform().parent()) engine.discard(*o);
+        if (!o->transform().parent()) roots.push_back(o);
+    for (auto* o : roots) engine.discard(*o);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "AudioFixtures.h"
 #include "platform/audio/Mixer.h"
@@ -45,6 +46,13 @@ TEST(Mixer, SumsASourceAndItsOneShotsAtSourceAndMasterVolume) {
     EXPECT_FLOAT_EQ(out[0], 0.5f * (0.25f + 0.05f));
     EXPECT_FLOAT_EQ(out[1], 0.5f * (-0.5f + 0.05f));
     mixer.setMasterVolume(-1.0f);
+    EXPECT_EQ(render(mixer, 10), std::vector<float>(20, 0.0f));
+    mixer.setMasterVolume(1.0f);
+    mixer.setVolume(a, std::nanf(""));  // counts as 0, so it cannot poison the mix
+    mixer.setVolume(b, std::nanf(""));
+    EXPECT_EQ(render(mixer, 10), std::vector<float>(20, 0.0f));
+    mixer.setVolume(b, 1.0f);
+    mixer.setMasterVolume(std::nanf(""));
     EXPECT_EQ(render(mixer, 10), std::vector<float>(20, 0.0f));
 }
 
