@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/physics/Physics.h"
-
 #include "platform/anim/AnimatorService.h"
-#include "platform/tween/Tween.h"
-
 #include "platform/audio/Audio.h"
+#include "platform/physics/Physics.h"
+#include "platform/tween/Tween.h"
 
 namespace kv {
 

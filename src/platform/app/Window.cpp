@@ -138,6 +138,7 @@ int runWindowed(SessionOptions options, const WindowOptions& w, const std::funct
     }
     {
         options.window = window;
+        options.headless = false;  // a real sound device
         Session session(options);
         Front front(window, session);
         start(session);
