@@ -55,8 +55,10 @@ ClipPtr Audio::clip(const std::string& name) {
 
 int Audio::loadMusic(const std::string& path) {
     std::filesystem::path file;
+    const std::string prefix = std::string(kMusicFolder) + "/";
     try {
-        file = dataPath(folder_, path, "audio: music");
+        if (path.rfind(prefix, 0) != 0) throw DataError("not in the folder");
+        file = dataPath(folder_, path.substr(prefix.size()), "audio: music");
     } catch (const DataError&) {
         throw AudioError("audio: music \"" + path + "\": expected a path inside data/audio");
     }

@@ -57,8 +57,9 @@ public:
     // For code: the same failures write one "audio: ..." line and give null.
     ClipPtr clip(const std::string& name);
 
-    // --- the music player, with paths inside data/audio ---
-    // Throws AudioError for a path that leaves data/audio or a track that cannot be opened.
+    // --- the music player: its asset folder is data/audio, paths are "audio/<file>" ---
+    static constexpr const char* kMusicFolder = "audio";
+    // Throws AudioError for a path outside data/audio or a track that cannot be opened.
     int loadMusic(const std::string& path);
     // These throw UnknownMusicId for an id loadMusic never returned or that was released.
     void seekMusic(int id, std::int64_t ms) { mixer_.music().seek(id, ms); }

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "AudioFixtures.h"
+#include "support/AudioFixtures.h"
 #include "platform/audio/AudioAnalyser.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
@@ -142,7 +142,7 @@ TEST_F(AudioScenes, MasterVolumeAndPauseSilenceTheSourcesButNotTheMusic) {
     EXPECT_EQ(peak(frame()), 0.0f);
     EXPECT_TRUE(speaker.isPlaying());
 
-    int id = audio().loadMusic("track.ogg");
+    int id = audio().loadMusic("audio/track.ogg");
     audio().seekMusic(id, 0);
     audio().playMusic(id);
     EXPECT_TRUE(audio().musicPlaying(id));
@@ -163,7 +163,7 @@ TEST_F(AudioScenes, MasterVolumeAndPauseSilenceTheSourcesButNotTheMusic) {
     audio().releaseMusic(id);
     EXPECT_THROW(audio().playMusic(id), UnknownMusicId);
     EXPECT_THROW(audio().seekMusic(0, 60), UnknownMusicId);
-    for (const char* path : {"../secret.ogg", "/etc/hostname", "", "nothere.ogg"})
+    for (const char* path : {"audio/../secret.ogg", "/etc/hostname", "", "audio/nothere.ogg", "track.ogg", "scenes/x.ogg"})
         EXPECT_THROW(audio().loadMusic(path), AudioError) << path;
 }
 

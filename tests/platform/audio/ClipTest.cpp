@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "AudioFixtures.h"
+#include "support/AudioFixtures.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioError.h"
 #include "platform/audio/Spectrum.h"

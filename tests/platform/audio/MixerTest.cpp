@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "AudioFixtures.h"
+#include "support/AudioFixtures.h"
 #include "platform/audio/Mixer.h"
 
 using namespace kv;

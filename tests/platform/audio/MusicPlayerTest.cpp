@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "AudioFixtures.h"
+#include "support/AudioFixtures.h"
 #include "platform/audio/AudioError.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"

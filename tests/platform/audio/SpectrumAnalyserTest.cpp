@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AudioFixtures.h"
+#include "support/AudioFixtures.h"
 #include "platform/audio/SpectrumAnalyser.h"
 
 using namespace kv;

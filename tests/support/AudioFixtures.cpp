@@ -1,4 +1,4 @@
-#include "AudioFixtures.h"
+#include "support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
