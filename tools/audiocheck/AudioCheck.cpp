@@ -119,45 +119,50 @@ Levels levels(const Decoded& audio) {
 std::vector<double> kickOnsets(const Decoded& audio) {
     const size_t frames = audio.frames();
     if (frames == 0) return {};
-    // prefix sums of the energy of the mono mix and of its low band
-    std::vector<double> low(frames + 1, 0.0);
-    LowPass filter(250.0, audio.rate);
+    // prefix sums of the energy of the sub band (where only kicks should live) and of the low band
+    std::vector<double> sub(frames + 1, 0.0), low(frames + 1, 0.0);
+    LowPass subFirst(100.0, audio.rate), subSecond(100.0, audio.rate), lowPass(250.0, audio.rate);
     for (size_t i = 0; i < frames; ++i) {
         double x = 0;
         for (const auto& channel : audio.channels) x += channel[i];
         x /= static_cast<double>(audio.channels.size());
-        const double y = filter.process(x);
-        low[i + 1] = low[i] + y * y;
+        const double s = subSecond.process(subFirst.process(x));
+        const double l = lowPass.process(x);
+        sub[i + 1] = sub[i] + s * s;
+        low[i + 1] = low[i] + l * l;
     }
     auto mean = [&](const std::vector<double>& sums, size_t from, size_t to) {
         to = std::min(to, frames);
         return to > from ? (sums[to] - sums[from]) / static_cast<double>(to - from) : 0.0;
     };
     auto samples = [&](double seconds) { return static_cast<size_t>(seconds * audio.rate); };
-    const size_t window = samples(0.02);
+    const size_t window = samples(0.02), edge = samples(0.005);
 
-    // the level of a kick: a high percentile of the low band's 20 ms energies
+    // the level of a kick: a high percentile of the sub band's 20 ms energies
     std::vector<double> blocks;
-    for (size_t i = 0; i + window <= frames; i += window / 2) blocks.push_back(mean(low, i, i + window));
+    for (size_t i = 0; i + window <= frames; i += window / 2) blocks.push_back(mean(sub, i, i + window));
     if (blocks.empty()) return {};
     std::sort(blocks.begin(), blocks.end());
     const double kick = blocks[blocks.size() * 95 / 100];
     if (kick <= 0) return {};
+    double lowKick = 0;
+    for (size_t i = 0; i + edge <= frames; i += edge) lowKick = std::max(lowKick, mean(low, i, i + edge));
 
     std::vector<double> onsets;
-    const size_t gap = samples(0.15), near = samples(0.015), edge = samples(0.005);
-    for (size_t i = window; i + window <= frames; ++i) {
-        const double ahead = mean(low, i, i + window);
-        if (ahead < 0.3 * kick || ahead < 4.0 * mean(low, i - window, i)) continue;
-        // the low band jumps near here. The kick starts where the energy of the 5 ms after a point
-        // most outweighs that of the 5 ms before it; the floor keeps a dip between two waves
-        // from looking like silence
-        const size_t from = std::max(edge, i > near ? i - near : 0);
-        const size_t to = std::min(frames - edge, i + window + near);
+    const size_t gap = samples(0.15), early = samples(0.03), late = samples(0.01);
+    for (size_t i = 2 * window; i + window <= frames; ++i) {
+        // compared with a window that ends 20 ms back: the sweep takes that long to reach the sub band
+        const double ahead = mean(sub, i, i + window);
+        if (ahead < 0.3 * kick || ahead < 4.0 * mean(sub, i - 2 * window, i - window)) continue;
+        // The sub band says a kick lands about here; its pitch starts high, so the low band shows
+        // when: where the energy of the 5 ms after a point most outweighs that of the 5 ms before
+        // it. The floor keeps a dip between two waves from looking like silence.
+        const size_t from = std::max(edge, i > early ? i - early : 0);
+        const size_t to = std::min(frames - edge, i + late);
         size_t onset = from;
         double best = 0;
         for (size_t j = from; j < to; ++j) {
-            const double ratio = mean(low, j, j + edge) / (mean(low, j - edge, j) + 0.05 * kick);
+            const double ratio = mean(low, j, j + edge) / (mean(low, j - edge, j) + 0.02 * lowKick);
             if (ratio > best) {
                 best = ratio;
                 onset = j;

@@ -357,7 +357,7 @@ Piece readPiece(const Node& root) {
         piece.normalizePeak = mode == "peak";
     }
     piece.level = root.number("level", -16, -60, 0);
-    piece.ceiling = root.number("ceiling", -1.5, -20, -0.1);
+    piece.ceiling = root.number("ceiling", -3.0, -20, -0.1);
     piece.quality = root.number("quality", 0.4, -0.1, 1);
     piece.rate = root.integer("rate", 44100, 8000, 96000);
     if (root.has("reverb")) {

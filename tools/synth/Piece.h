@@ -142,7 +142,7 @@ struct Piece {
     uint64_t seed = 1;
     bool normalizePeak = false;  // false: to an RMS level
     double level = -16;          // dBFS
-    double ceiling = -1.5;       // dBFS, the limiter's
+    double ceiling = -3.0;       // dBFS, the limiter's: Vorbis adds up to about 1.5 dB on transients
     double quality = 0.4;        // Vorbis VBR quality
     int rate = 44100;
     ReverbSpec reverb;

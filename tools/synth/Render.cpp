@@ -15,7 +15,7 @@ namespace {
 std::vector<float> duckCurve(const Piece& piece, const std::vector<std::vector<NoteEvent>>& tracks, size_t frames) {
     std::vector<float> curve(frames, 0.0f);
     // the dip begins a little before the kick, so the kick lands in a cleared low end
-    const int64_t lead = sampleAt(0.004, piece.rate);
+    const int64_t lead = sampleAt(0.012, piece.rate);
     const int64_t length = sampleAt(0.3, piece.rate);
     const double recover = 0.08 * piece.rate;
     for (size_t i = 0; i < piece.instruments.size(); ++i) {
@@ -50,6 +50,7 @@ Audio render(const Piece& piece) {
     StereoBuffer delaySend = mix;
     std::vector<float> reverbSend(frames, 0.0f);
     StereoBuffer scratch = mix;
+    std::vector<double> energy(piece.instruments.size(), 0.0);
     for (size_t i = 0; i < piece.instruments.size(); ++i) {
         const Instrument& instrument = piece.instruments[i];
         if (tracks[i].empty()) continue;
@@ -83,6 +84,7 @@ Audio render(const Piece& piece) {
             const float r = scratch.right[k] * g * panR;
             mix.left[k] += l;
             mix.right[k] += r;
+            energy[i] += double(l) * l + double(r) * r;
             reverbSend[k] += (l + r) * toReverb;
             delaySend.left[k] += l * toDelay;
             delaySend.right[k] += r * toDelay;
@@ -121,6 +123,7 @@ Audio render(const Piece& piece) {
     }
 
     double measure = 0;
+    const double outFramesDouble = std::max<double>(1.0, static_cast<double>(outFrames));
     if (piece.normalizePeak) {
         for (size_t k = 0; k < mix.frames(); ++k) measure = std::max({measure, double(std::abs(mix.left[k])), double(std::abs(mix.right[k]))});
     } else {
@@ -128,15 +131,15 @@ Audio render(const Piece& piece) {
         for (size_t k = 0; k < mix.frames(); ++k) sum += double(mix.left[k]) * mix.left[k] + double(mix.right[k]) * mix.right[k];
         measure = mix.frames() ? std::sqrt(sum / (2.0 * mix.frames())) : 0.0;
     }
-    if (measure > 1e-9) {
-        const float gain = static_cast<float>(dbToGain(piece.level) / measure);
-        for (size_t k = 0; k < mix.frames(); ++k) {
-            mix.left[k] *= gain;
-            mix.right[k] *= gain;
-        }
+    const double gain = measure > 1e-9 ? dbToGain(piece.level) / measure : 1.0;
+    for (size_t k = 0; k < mix.frames(); ++k) {
+        mix.left[k] *= static_cast<float>(gain);
+        mix.right[k] *= static_cast<float>(gain);
     }
     limit(mix.left, mix.right, static_cast<float>(dbToGain(piece.ceiling)), static_cast<size_t>(0.005 * rate), 0.08 * rate);
-    return {rate, std::move(mix)};
+    std::vector<double> instrumentDb;
+    for (double e : energy) instrumentDb.push_back(gainToDb(gain * std::sqrt(e / (2.0 * outFramesDouble))));
+    return {rate, std::move(mix), std::move(instrumentDb)};
 }
 
 uint32_t streamSerial(const std::string& name) {

@@ -15,6 +15,7 @@ namespace kv::synth {
 struct Audio {
     int rate = 44100;
     StereoBuffer samples;
+    std::vector<double> instrumentDb;  // each instrument's RMS in the final mix (dBFS), for balancing by eye
 };
 
 Audio render(const Piece& piece);

@@ -13,14 +13,15 @@
 int main(int argc, char** argv) {
     CLI::App app{"Renders a piece description (JSON) to an Ogg Vorbis file."};
     std::string input, output;
-    bool map = false, notes = false;
+    bool map = false, notes = false, stems = false;
     app.add_option("piece", input, "description file")->required();
     app.add_option("-o,--output", output, "Ogg Vorbis file to write");
     app.add_flag("--map", map, "print the section map (bar, file time, name)");
     app.add_flag("--notes", notes, "print every note (file time, instrument, pitch)");
+    app.add_flag("--stems", stems, "print each instrument's level in the mix");
     CLI11_PARSE(app, argc, argv);
-    if (output.empty() && !map && !notes) {
-        std::cerr << "synth: nothing to do: give --output, --map or --notes\n";
+    if (output.empty() && !map && !notes && !stems) {
+        std::cerr << "synth: nothing to do: give --output, --map, --notes or --stems\n";
         return 2;
     }
 
@@ -42,8 +43,14 @@ int main(int argc, char** argv) {
                         std::printf("%9.4f %-12s hit %.2f\n", note.start, piece.instruments[i].name.c_str(), note.velocity);
                 }
         }
+        if (output.empty() && !stems) return 0;
+        const kv::synth::Audio audio = kv::synth::render(piece);
+        if (stems)
+            for (size_t i = 0; i < piece.instruments.size(); ++i)
+                std::printf("%-12s %7.1f dBFS\n", piece.instruments[i].name.c_str(), audio.instrumentDb[i]);
         if (output.empty()) return 0;
-        const std::vector<unsigned char> bytes = kv::synth::synthesise(piece);
+        const std::vector<unsigned char> bytes =
+            kv::synth::encodeOgg(audio, piece.quality, kv::synth::streamSerial(piece.name), piece.name);
         const fs::path target(output);
         if (target.has_parent_path()) fs::create_directories(target.parent_path());
         // written beside the target and renamed, so a failed run leaves no half file
