@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <numbers>
-#include <sstream>
 #include <stdexcept>
 
 namespace kv::audiocheck {

@@ -24,8 +24,11 @@ struct Levels {
 
 Levels levels(const Decoded& audio);
 
-// Times in seconds at which a kick starts: the low band (below 200 Hz) jumps by at least half
-// of its largest level within 10 ms. Onsets lie at least 150 ms apart.
+// Times in seconds at which a kick starts. A kick is found where the energy below 100 Hz over
+// 20 ms reaches 30% of a kick's (a high percentile of the file's) and four times what it was
+// 20 ms earlier; it is timed where the energy below 250 Hz rises most sharply, within 30 ms before
+// and 10 ms after. Onsets lie at least 150 ms apart. It expects the sub band to belong to the
+// kicks: in a piece without kicks it reports the sharpest bass onsets instead.
 std::vector<double> kickOnsets(const Decoded& audio);
 
 // Distance of `time` from the nearest point of offset + n × step.

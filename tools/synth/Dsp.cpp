@@ -37,11 +37,11 @@ float approachCoef(double seconds, double rate) {
 }
 }  // namespace
 
-Adsr::Adsr(const AdsrSpec& spec, double rate)
-    : spec_(spec),
-      attackStep_(spec.attack > 0 ? static_cast<float>(1.0 / (spec.attack * rate)) : 1.0f),
-      decayCoef_(approachCoef(spec.decay, rate)),
-      releaseCoef_(approachCoef(spec.release, rate)) {}
+Adsr::Adsr(const AdsrSettings& settings, double rate)
+    : settings_(settings),
+      attackStep_(settings.attack > 0 ? static_cast<float>(1.0 / (settings.attack * rate)) : 1.0f),
+      decayCoef_(approachCoef(settings.decay, rate)),
+      releaseCoef_(approachCoef(settings.release, rate)) {}
 
 void Adsr::gateOff() { stage_ = Stage::Release; }
 

@@ -28,7 +28,7 @@ uint64_t mixSeed(uint64_t a, uint64_t b, uint64_t c = 0);
 
 // Attack, decay, sustain, release. Attack is linear, decay and release exponential; `decay` and
 // `release` are the times to come within 1% of their target.
-struct AdsrSpec {
+struct AdsrSettings {
     double attack = 0.005;
     double decay = 0.1;
     double sustain = 1.0;
@@ -37,7 +37,7 @@ struct AdsrSpec {
 
 class Adsr {
 public:
-    Adsr(const AdsrSpec& spec, double rate);
+    Adsr(const AdsrSettings& settings, double rate);
     float next() {  // one sample
         switch (stage_) {
             case Stage::Attack:
@@ -48,7 +48,7 @@ public:
                 }
                 break;
             case Stage::Decay: {
-                const float s = static_cast<float>(spec_.sustain);
+                const float s = static_cast<float>(settings_.sustain);
                 level_ = s + (level_ - s) * decayCoef_;
                 break;
             }
@@ -64,7 +64,7 @@ public:
 
 private:
     enum class Stage { Attack, Decay, Release };
-    AdsrSpec spec_;
+    AdsrSettings settings_;
     Stage stage_ = Stage::Attack;
     float level_ = 0.0f;
     float attackStep_;

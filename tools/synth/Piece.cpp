@@ -1,9 +1,10 @@
 #include "synth/Piece.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <sstream>
 
 namespace kv::synth {
@@ -117,13 +118,13 @@ void readKey(const Node& node, Piece& piece) {
     piece.tonic = 60 + pc - (pc >= 6 ? 12 : 0);
 }
 
-AdsrSpec readAdsr(const Node& node, AdsrSpec spec) {
+AdsrSettings readAdsr(const Node& node, AdsrSettings settings) {
     node.object({"a", "d", "s", "r"});
-    spec.attack = node.number("a", spec.attack, 0, 30);
-    spec.decay = node.number("d", spec.decay, 0, 30);
-    spec.sustain = node.number("s", spec.sustain, 0, 1);
-    spec.release = node.number("r", spec.release, 0, 30);
-    return spec;
+    settings.attack = node.number("a", settings.attack, 0, 30);
+    settings.decay = node.number("d", settings.decay, 0, 30);
+    settings.sustain = node.number("s", settings.sustain, 0, 1);
+    settings.release = node.number("r", settings.release, 0, 30);
+    return settings;
 }
 
 Wave readWave(const Node& node) {
@@ -134,14 +135,14 @@ Wave readWave(const Node& node) {
     return found->second;
 }
 
-SynthSpec readSynth(const Node& node) {
-    SynthSpec s;
+SynthSettings readSynth(const Node& node) {
+    SynthSettings s;
     if (node.has("osc")) {
         const Node list = node.child("osc");
         s.oscillators.clear();
         for (size_t i = 0, n = list.arraySize(1); i < n; ++i) {
             const Node o = list.at(i).object({"wave", "octave", "detune", "level", "pulse"});
-            OscSpec osc;
+            OscSettings osc;
             if (o.has("wave")) osc.wave = readWave(o.child("wave"));
             osc.octave = o.integer("octave", 0, -4, 4);
             osc.detune = o.number("detune", 0, -1200, 1200);
@@ -166,7 +167,7 @@ SynthSpec readSynth(const Node& node) {
         s.filter.q = f.number("q", 0.707, 0.1, 20);
         s.filter.envAmount = f.number("env", 0, -8, 8);
         s.filter.keytrack = f.number("keytrack", 0, 0, 1);
-        AdsrSpec& e = s.filter.envelope;
+        AdsrSettings& e = s.filter.envelope;
         e.attack = f.number("a", e.attack, 0, 30);
         e.decay = f.number("d", e.decay, 0, 30);
         e.sustain = f.number("s", e.sustain, 0, 1);
@@ -205,7 +206,7 @@ Instrument readInstrument(const Node& node, const std::string& name) {
         in.voice = readSynth(node);
     } else if (type == "kick") {
         allowed({"start", "end", "sweep", "decay", "click", "drive"});
-        KickSpec k;
+        KickSettings k;
         k.pitchStart = node.number("start", k.pitchStart, 20, 1000);
         k.pitchEnd = node.number("end", k.pitchEnd, 20, 400);
         k.sweep = node.number("sweep", k.sweep, 0.001, 1);
@@ -215,7 +216,7 @@ Instrument readInstrument(const Node& node, const std::string& name) {
         in.voice = k;
     } else if (type == "snare") {
         allowed({"tone", "tone_decay", "noise_decay", "cutoff", "snap"});
-        SnareSpec s;
+        SnareSettings s;
         s.tone = node.number("tone", s.tone, 50, 1000);
         s.toneDecay = node.number("tone_decay", s.toneDecay, 0.005, 2);
         s.noiseDecay = node.number("noise_decay", s.noiseDecay, 0.005, 2);
@@ -224,14 +225,14 @@ Instrument readInstrument(const Node& node, const std::string& name) {
         in.voice = s;
     } else if (type == "hat") {
         allowed({"decay", "cutoff", "metal"});
-        HatSpec h;
+        HatSettings h;
         h.decay = node.number("decay", h.decay, 0.005, 4);
         h.cutoff = node.number("cutoff", h.cutoff, 500, 18000);
         h.metal = node.number("metal", h.metal, 0, 1);
         in.voice = h;
     } else if (type == "clap") {
         allowed({"decay", "cutoff"});
-        ClapSpec c;
+        ClapSettings c;
         c.decay = node.number("decay", c.decay, 0.01, 2);
         c.cutoff = node.number("cutoff", c.cutoff, 200, 8000);
         in.voice = c;
@@ -263,13 +264,13 @@ Step readNoteToken(const Node& node, const std::string& token, float velocity) {
         step.velocity = body.back() == '!' ? 1.0f : velocity * 0.55f;
         body.pop_back();
     }
-    std::stringstream parts(body);
-    std::string part;
-    while (std::getline(parts, part, '+')) {
+    std::stringstream chunks(body);
+    std::string chunk;
+    while (std::getline(chunks, chunk, '+')) {
         int octave = 0;
-        while (!part.empty() && (part.back() == '^' || part.back() == '_')) {
-            octave += part.back() == '^' ? 1 : -1;
-            part.pop_back();
+        while (!chunk.empty() && (chunk.back() == '^' || chunk.back() == '_')) {
+            octave += chunk.back() == '^' ? 1 : -1;
+            chunk.pop_back();
         }
         auto bad = [&]() { node.fail("bad note \"" + token + "\" (expected ., -, a scale degree, cN, C, C7, V or V7)"); };
         auto number = [&](const std::string& digits, int low, int high) {
@@ -284,14 +285,14 @@ Step readNoteToken(const Node& node, const std::string& token, float velocity) {
             if (used != digits.size() || v < low || v > high) bad();
             return v;
         };
-        if (part == "C" || part == "C7" || part == "V" || part == "V7") {
-            const int count = part.size() == 2 ? 4 : 3;
-            const auto kind = part[0] == 'C' ? NoteRef::Kind::ChordTone : NoteRef::Kind::Windowed;
+        if (chunk == "C" || chunk == "C7" || chunk == "V" || chunk == "V7") {
+            const int count = chunk.size() == 2 ? 4 : 3;
+            const auto kind = chunk[0] == 'C' ? NoteRef::Kind::ChordTone : NoteRef::Kind::Windowed;
             for (int k = 0; k < count; ++k) step.notes.push_back({kind, k, octave});
-        } else if (!part.empty() && part[0] == 'c') {
-            step.notes.push_back({NoteRef::Kind::ChordTone, number(part.substr(1), 0, 9), octave});
+        } else if (!chunk.empty() && chunk[0] == 'c') {
+            step.notes.push_back({NoteRef::Kind::ChordTone, number(chunk.substr(1), 0, 9), octave});
         } else {
-            step.notes.push_back({NoteRef::Kind::Degree, number(part, -28, 28), octave});
+            step.notes.push_back({NoteRef::Kind::Degree, number(chunk, -28, 28), octave});
         }
     }
     if (step.notes.empty()) node.fail("bad note \"" + token + "\"");
@@ -409,13 +410,13 @@ Piece readPiece(const Node& root) {
             section.chords = {0};
         }
         if (s.has("play")) {
-            const Node play = s.child("play").map();
-            for (const auto& [name, value] : play.json().items()) {
-                const Node entry = play.child(name);
+            const Node plays = s.child("play").map();
+            for (const auto& [name, value] : plays.json().items()) {
+                const Node entry = plays.child(name);
                 auto instrument = instrumentIndex.find(name);
                 if (instrument == instrumentIndex.end()) entry.fail("no instrument \"" + name + "\"");
-                Part part;
-                part.instrument = instrument->second;
+                Play play;
+                play.instrument = instrument->second;
                 std::vector<Node> names;
                 if (value.is_array()) {
                     for (size_t k = 0, m = entry.arraySize(1); k < m; ++k) names.push_back(entry.at(k));
@@ -425,17 +426,18 @@ Piece readPiece(const Node& root) {
                 for (const Node& patternName : names) {
                     auto pattern = patternIndex.find(patternName.string());
                     if (pattern == patternIndex.end()) patternName.fail("no pattern \"" + patternName.string() + "\"");
-                    const bool drum = piece.instruments[part.instrument].isDrum();
+                    const bool drum = piece.instruments[static_cast<size_t>(play.instrument)].isDrum();
                     if (patternIsDrum[pattern->second] != drum)
                         patternName.fail("pattern \"" + patternName.string() + "\" has " + (drum ? "notes" : "hits") +
                                          ", but \"" + name + "\" plays " + (drum ? "hits" : "notes"));
-                    part.patterns.push_back(pattern->second);
+                    play.patterns.push_back(pattern->second);
                 }
-                section.parts.push_back(std::move(part));
+                section.plays.push_back(std::move(play));
             }
         }
         piece.sections.push_back(std::move(section));
     }
+    if (piece.duration() > 600) sections.fail("the piece would last " + std::to_string(std::lround(piece.duration())) + " s, more than 600");
     return piece;
 }
 

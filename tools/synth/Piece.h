@@ -21,7 +21,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct OscSpec {
+struct OscSettings {
     Wave wave = Wave::Saw;
     int octave = 0;
     double detune = 0;  // cents
@@ -29,22 +29,22 @@ struct OscSpec {
     double pulse = 0.5;
 };
 
-struct FilterSpec {
+struct FilterSettings {
     FilterType type = FilterType::None;
     double cutoff = 20000;
     double q = 0.707;
     double envAmount = 0;  // octaves the envelope adds at its peak
     double keytrack = 0;   // 1: the cutoff follows the pitch
-    AdsrSpec envelope{0.001, 0.3, 0.0, 0.3};
+    AdsrSettings envelope{0.001, 0.3, 0.0, 0.3};
 };
 
-struct SynthSpec {
-    std::vector<OscSpec> oscillators = std::vector<OscSpec>(1);
+struct SynthSettings {
+    std::vector<OscSettings> oscillators = std::vector<OscSettings>(1);
     int unison = 1;
     double spread = 0;  // cents between the outermost unison voices
     double width = 0;   // 0 mono … 1 unison voices spread hard left and right
-    AdsrSpec amp{0.005, 0.2, 0.8, 0.2};
-    FilterSpec filter;
+    AdsrSettings amp{0.005, 0.2, 0.8, 0.2};
+    FilterSettings filter;
     double pitchSemitones = 0;  // pitch starts this far off and glides home
     double pitchTime = 0.05;
     double vibratoRate = 0;
@@ -54,23 +54,23 @@ struct SynthSpec {
     int octave = 0;
 };
 
-struct KickSpec {
+struct KickSettings {
     double pitchStart = 160, pitchEnd = 50, sweep = 0.03, decay = 0.22, click = 0.3, drive = 1.0;
 };
 
-struct SnareSpec {
+struct SnareSettings {
     double tone = 190, toneDecay = 0.07, noiseDecay = 0.16, cutoff = 1800, snap = 0.7;
 };
 
-struct HatSpec {
+struct HatSettings {
     double decay = 0.045, cutoff = 7000, metal = 0.5;
 };
 
-struct ClapSpec {
+struct ClapSettings {
     double decay = 0.18, cutoff = 1300;
 };
 
-using Voicing = std::variant<SynthSpec, KickSpec, SnareSpec, HatSpec, ClapSpec>;
+using Voicing = std::variant<SynthSettings, KickSettings, SnareSettings, HatSettings, ClapSettings>;
 
 struct Instrument {
     std::string name;
@@ -82,8 +82,8 @@ struct Instrument {
     double duck = 0;      // how deep the kicks push it down
     double humanize = 0;  // random velocity spread, 0 … 1
     double highpass = 0;  // Hz; 0: the instrument keeps its low end
-    bool isKick() const { return std::holds_alternative<KickSpec>(voice); }
-    bool isDrum() const { return !std::holds_alternative<SynthSpec>(voice); }
+    bool isKick() const { return std::holds_alternative<KickSettings>(voice); }
+    bool isDrum() const { return !std::holds_alternative<SynthSettings>(voice); }
 };
 
 // A pitch named in a pattern: a scale degree, or a tone of the bar's chord.
@@ -108,7 +108,8 @@ struct Pattern {
     std::vector<std::vector<Step>> bars;
 };
 
-struct Part {
+// What one instrument plays in a section.
+struct Play {
     int instrument = 0;
     std::vector<int> patterns;  // played one after another, looping over the section
 };
@@ -118,14 +119,14 @@ struct Section {
     int bar = 1;  // first bar, counting from 1
     int bars = 0;
     std::vector<int> chords;  // scale degree of each bar's chord root, looping
-    std::vector<Part> parts;
+    std::vector<Play> plays;
 };
 
-struct ReverbSpec {
+struct ReverbSettings {
     double size = 0.7, damp = 0.4, level = 1.0;
 };
 
-struct DelaySpec {
+struct DelaySettings {
     double beats = 0.75, feedback = 0.35, level = 1.0;
 };
 
@@ -145,8 +146,8 @@ struct Piece {
     double ceiling = -3.0;       // dBFS, the limiter's: Vorbis adds up to about 1.5 dB on transients
     double quality = 0.4;        // Vorbis VBR quality
     int rate = 44100;
-    ReverbSpec reverb;
-    DelaySpec delay;
+    ReverbSettings reverb;
+    DelaySettings delay;
     std::vector<Instrument> instruments;
     std::vector<Pattern> patterns;
     std::vector<Section> sections;

@@ -47,14 +47,14 @@ std::vector<std::vector<NoteEvent>> sequence(const Piece& piece) {
 
     for (const Section& section : piece.sections) {
         const double sectionEnd = piece.barTime(section.bar + section.bars);
-        for (const Part& part : section.parts) {
-            const Instrument& instrument = piece.instruments[static_cast<size_t>(part.instrument)];
-            const int octave = instrument.isDrum() ? 0 : std::get<SynthSpec>(instrument.voice).octave;
-            std::vector<NoteEvent>& out = tracks[static_cast<size_t>(part.instrument)];
-            Rng& humanizer = humanizers[static_cast<size_t>(part.instrument)];
+        for (const Play& play : section.plays) {
+            const Instrument& instrument = piece.instruments[static_cast<size_t>(play.instrument)];
+            const int octave = instrument.isDrum() ? 0 : std::get<SynthSettings>(instrument.voice).octave;
+            std::vector<NoteEvent>& out = tracks[static_cast<size_t>(play.instrument)];
+            Rng& humanizer = humanizers[static_cast<size_t>(play.instrument)];
 
             std::vector<std::pair<const Pattern*, const std::vector<Step>*>> bars;
-            for (int p : part.patterns) {
+            for (int p : play.patterns) {
                 const Pattern& pattern = piece.patterns[static_cast<size_t>(p)];
                 for (const auto& bar : pattern.bars) bars.emplace_back(&pattern, &bar);
             }

@@ -28,9 +28,9 @@ float shape(float x, double drive) {
     return softClip(x * d) / softClip(d);
 }
 
-size_t renderSynth(const SynthSpec& s, const NoteEvent& note, int rate, uint64_t seed, StereoBuffer& out) {
+size_t renderSynth(const SynthSettings& s, const NoteEvent& note, int rate, uint64_t seed, StereoBuffer& out) {
     const size_t gate = static_cast<size_t>(std::max<int64_t>(1, sampleAt(note.length, rate)));
-    const Span span = spanOf(note, note.length + s.amp.release * 1.5 + 0.01, rate, out);
+    const Span span = spanOf(note, note.length + s.amp.release * 2.0 + 0.01, rate, out);  // down to -80 dB
     Rng rng(seed);
     Adsr amp(s.amp, rate);
     Adsr filterEnv(s.filter.envelope, rate);
@@ -41,7 +41,7 @@ size_t renderSynth(const SynthSpec& s, const NoteEvent& note, int rate, uint64_t
     struct Voice {
         Oscillator osc;
         double ratio;  // of the note's frequency
-        const OscSpec* spec;
+        const OscSettings* settings;
         float gainL, gainR;
         double increment = 0;
     };
@@ -50,11 +50,11 @@ size_t renderSynth(const SynthSpec& s, const NoteEvent& note, int rate, uint64_t
     for (int u = 0; u < unison; ++u) {
         const double position = unison > 1 ? 2.0 * u / (unison - 1) - 1.0 : 0.0;
         const double angle = (s.width * position + 1.0) * std::numbers::pi / 4.0;
-        for (const OscSpec& o : s.oscillators) {
+        for (const OscSettings& o : s.oscillators) {
             Voice v;
             v.osc.phase = unison > 1 ? rng.uniform() : 0.0;
             v.ratio = std::pow(2.0, o.octave + (o.detune + 0.5 * s.spread * position) / 1200.0);
-            v.spec = &o;
+            v.settings = &o;
             const float level = static_cast<float>(o.level) * norm;
             v.gainL = stereo ? level * static_cast<float>(std::cos(angle) * std::numbers::sqrt2) : level;
             v.gainR = stereo ? level * static_cast<float>(std::sin(angle) * std::numbers::sqrt2) : level;
@@ -87,7 +87,7 @@ size_t renderSynth(const SynthSpec& s, const NoteEvent& note, int rate, uint64_t
         }
         float l = 0, r = 0;
         for (Voice& v : voices) {
-            const float x = v.osc.next(v.spec->wave, v.increment, static_cast<float>(v.spec->pulse), rng);
+            const float x = v.osc.next(v.settings->wave, v.increment, static_cast<float>(v.settings->pulse), rng);
             l += x * v.gainL;
             r += x * v.gainR;
         }
@@ -106,7 +106,7 @@ size_t renderSynth(const SynthSpec& s, const NoteEvent& note, int rate, uint64_t
     return span.end;
 }
 
-size_t renderKick(const KickSpec& kick, const NoteEvent& note, int rate, uint64_t seed, StereoBuffer& out) {
+size_t renderKick(const KickSettings& kick, const NoteEvent& note, int rate, uint64_t seed, StereoBuffer& out) {
     // a kick is one drum: the next hit cuts the last one's tail, with a short fade
     const double cut = std::min(kick.decay * 7.0, note.length);
     const Span span = spanOf(note, cut, rate, out);
@@ -135,7 +135,7 @@ size_t renderKick(const KickSpec& kick, const NoteEvent& note, int rate, uint64_
     return span.end;
 }
 
-size_t renderSnare(const SnareSpec& snare, const NoteEvent& note, int rate, uint64_t seed, StereoBuffer& out) {
+size_t renderSnare(const SnareSettings& snare, const NoteEvent& note, int rate, uint64_t seed, StereoBuffer& out) {
     const Span span = spanOf(note, std::max(snare.toneDecay, snare.noiseDecay) * 7.0, rate, out);
     Rng rng(seed);
     Svf highPass;
@@ -158,7 +158,7 @@ size_t renderSnare(const SnareSpec& snare, const NoteEvent& note, int rate, uint
     return span.end;
 }
 
-size_t renderHat(const HatSpec& hat, const NoteEvent& note, int rate, uint64_t seed, StereoBuffer& out) {
+size_t renderHat(const HatSettings& hat, const NoteEvent& note, int rate, uint64_t seed, StereoBuffer& out) {
     const Span span = spanOf(note, hat.decay * 7.0, rate, out);
     Rng rng(seed);
     static constexpr double kMetal[] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
@@ -189,7 +189,7 @@ size_t renderHat(const HatSpec& hat, const NoteEvent& note, int rate, uint64_t s
     return span.end;
 }
 
-size_t renderClap(const ClapSpec& clap, const NoteEvent& note, int rate, uint64_t seed, StereoBuffer& out) {
+size_t renderClap(const ClapSettings& clap, const NoteEvent& note, int rate, uint64_t seed, StereoBuffer& out) {
     const Span span = spanOf(note, 0.03 + clap.decay * 7.0, rate, out);
     Rng rng(seed);
     Svf bandPass;
@@ -211,13 +211,13 @@ size_t renderClap(const ClapSpec& clap, const NoteEvent& note, int rate, uint64_
 
 size_t renderNote(const Instrument& instrument, const NoteEvent& note, int rate, uint64_t seed, StereoBuffer& out) {
     return std::visit(
-        [&](const auto& spec) -> size_t {
-            using T = std::decay_t<decltype(spec)>;
-            if constexpr (std::is_same_v<T, SynthSpec>) return renderSynth(spec, note, rate, seed, out);
-            if constexpr (std::is_same_v<T, KickSpec>) return renderKick(spec, note, rate, seed, out);
-            if constexpr (std::is_same_v<T, SnareSpec>) return renderSnare(spec, note, rate, seed, out);
-            if constexpr (std::is_same_v<T, HatSpec>) return renderHat(spec, note, rate, seed, out);
-            if constexpr (std::is_same_v<T, ClapSpec>) return renderClap(spec, note, rate, seed, out);
+        [&](const auto& settings) -> size_t {
+            using T = std::decay_t<decltype(settings)>;
+            if constexpr (std::is_same_v<T, SynthSettings>) return renderSynth(settings, note, rate, seed, out);
+            if constexpr (std::is_same_v<T, KickSettings>) return renderKick(settings, note, rate, seed, out);
+            if constexpr (std::is_same_v<T, SnareSettings>) return renderSnare(settings, note, rate, seed, out);
+            if constexpr (std::is_same_v<T, HatSettings>) return renderHat(settings, note, rate, seed, out);
+            if constexpr (std::is_same_v<T, ClapSettings>) return renderClap(settings, note, rate, seed, out);
         },
         instrument.voice);
 }

@@ -56,6 +56,7 @@ TEST(Piece, BadValuesNameFileAndPlace) {
         {"/sections/1/play/kick", "line", "bad.json: /sections/1/play/kick: pattern \"line\" has notes, but \"kick\" plays hits"},
         {"/sections/1/play/drums", "four", "bad.json: /sections/1/play/drums: no instrument \"drums\""},
         {"/sections", nlohmann::ordered_json::array(), "bad.json: /sections: expected at least 1 entries"},
+        {"/sections/1/bars", 1000, "bad.json: /sections: the piece would last"},
     };
     for (const Case& c : cases) {
         auto json = basePiece();
