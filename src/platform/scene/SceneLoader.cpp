@@ -159,8 +159,11 @@ private:
 
 // Drops every root built so far (their children go with them).
 void discardAll(Engine& engine, const std::vector<GameObject*>& created) {
+    // Roots are picked before any is dropped: dropping one frees the children listed after it.
+    std::vector<GameObject*> roots;
     for (auto* o : created)
-        if (!o->transform().parent()) engine.discard(*o);
+        if (!o->transform().parent()) roots.push_back(o);
+    for (auto* r : roots) engine.discard(*r);
 }
 
 }  // namespace
