@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiTypes.h"
+
 namespace kv {
 
 void registerPlatformTypes() {
     TypeRegistry::instance();  // the transform registers itself
+    registerUiTypes();
 }
 
 Session::Session(const SessionOptions& options) : options_(options) {
@@ -14,6 +18,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
     if (options_.seed) engine_->random().seed(*options_.seed);
     engine_->input().setScreenSize(options_.width, options_.height);
     scenes_ = &engine_->addService(std::make_unique<SceneManager>(*engine_, options_.dataDir));
+    engine_->addService(std::make_unique<EventSystem>(*engine_));
     if (std::filesystem::exists(options_.dataDir / options_.buildList)) scenes_->loadBuildList(options_.buildList);
 }
 
