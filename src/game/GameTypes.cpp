@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/audio/AudioManager.h"
 #include "game/audio/MainMenuMSC.h"
 #include "game/audio/StopMM.h"
 #include "game/audio/anamuz.h"
@@ -7,6 +8,7 @@
 
 void registerGameTypes() {
     auto& types = kv::TypeRegistry::instance();
+    types.add<AudioManager>("AudioManager");
     types.add<anamuz>("anamuz");
     types.add<MainMenuMSC>("MainMenuMSC");
     types.add<StopMM>("StopMM");
