@@ -34,7 +34,7 @@ Engine::~Engine() {
     Log::removeSink(logSink_);
     objects_.clear();
     prototypes_.clear();
-    services_.clear();
+    while (!services_.empty()) services_.pop_back();  // last added first: later services use earlier ones
     g_engine = nullptr;
 }
 
