@@ -1,0 +1,3 @@
+#include "game/progress/DeathCounter.h"
+
+void DeathCounter::fixedUpdate() {}

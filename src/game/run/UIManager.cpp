@@ -1,0 +1,172 @@
+#include "game/run/UIManager.h"
+
+#include "game/progress/Death.h"
+#include "game/run/GameManager.h"
+#include "game/run/Player.h"
+#include "game/run/ProgressBar.h"
+#include "game/run/RunLinks.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneManager.h"
+
+kv::Ref<UIManager> UIManager::instance;
+kv::Ref<UIManager> UIManager::Instance;
+
+void UIManager::reflect(kv::TypeBuilder<UIManager>& t) {
+    t.field("TimeProgress", &UIManager::TimeProgress)
+        .field("BAR", &UIManager::BAR)
+        .field("IsGame", &UIManager::IsGame)
+        .field("Practice", &UIManager::Practice)
+        .field("Speedzen", &UIManager::Speedzen)
+        .field("mainMenuGui", &UIManager::mainMenuGui)
+        .field("pauseGui", &UIManager::pauseGui)
+        .field("gameplayGui", &UIManager::gameplayGui)
+        .field("gameOverGui", &UIManager::gameOverGui)
+        .field("Completelvl", &UIManager::Completelvl)
+        .field("gameState", &UIManager::gameState)
+        .field("CL", &UIManager::CL)
+        .field("Playoff", &UIManager::Playoff)
+        .field("Motivation", &UIManager::Motivation)
+        .op("ShowGameplay", &UIManager::ShowGameplay)
+        .op("ShowPauseMenu", &UIManager::ShowPauseMenu)
+        .op("HidePauseMenu", &UIManager::HidePauseMenu)
+        .op("ShowGameOver", &UIManager::ShowGameOver)
+        .op("ShowCompleteLvl", &UIManager::ShowCompleteLvl)
+        .op("Restart", &UIManager::Restart)
+        .op("RestartFINISH", &UIManager::RestartFINISH)
+        .op("RestartZen", &UIManager::RestartZen)
+        .op("LevelW1Menu", &UIManager::LevelW1Menu)
+        .op("IsButton", &UIManager::IsButton);
+}
+
+namespace {
+GameManager* runController() {
+    if (GameManager::Instance) return GameManager::Instance.get();
+    kv::Log::error("UIManager: no run controller in the scene; the scene is not cleared");
+    return nullptr;
+}
+}  // namespace
+
+void UIManager::setState(GameState to) {
+    if (to == gameState) return;
+    gameState = to;
+    engine().trace().emit("state", {{"to", gameStateName(to)}});
+}
+
+void UIManager::layout(Layout l) {
+    showPanel(mainMenuGui, l == Layout::Menu);
+    showPanel(pauseGui, false);
+    showPanel(gameplayGui, l == Layout::Gameplay);
+    showPanel(gameOverGui, l == Layout::GameOver);
+    showPanel(Completelvl, l == Layout::Complete);
+}
+
+void UIManager::leavePause() {
+    if (gameState == GameState::PAUSED) resumeTimeAndSound(engine());
+}
+
+void UIManager::start() {
+    instance = this;
+    anim = animatorOn(CL);
+    anim2 = animatorOn(Playoff);
+    layout(Layout::Menu);
+    setState(GameState::MENU);
+}
+
+void UIManager::update() {
+    auto& in = engine().input();
+    if (in.pressBegan() && gameState == GameState::MENU && !clicked) {
+        if (!IsButton()) ShowGameplay();
+        return;
+    }
+    if (in.pressReleased() && clicked && gameState == GameState::MENU) clicked = false;
+}
+
+void UIManager::onApplicationFocus(bool focused) {
+    if (!focused && gameState == GameState::PLAYING) ShowPauseMenu();
+}
+
+bool UIManager::IsButton() { return false; }
+
+void UIManager::ShowGameplay() {
+    IsGame = true;
+    setState(GameState::PLAYING);
+    layout(Layout::Gameplay);
+    if (BAR) {
+        BAR->setEnabled(true);
+        BAR->isDeath = false;
+        BAR->progress = TimeProgress;
+    }
+}
+
+void UIManager::ShowPauseMenu() {
+    if (gameState == GameState::PAUSED) return;
+    showPanel(pauseGui, true);
+    engine().setTimeScale(0);
+    setState(GameState::PAUSED);
+    if (auto* audio = engine().service<kv::Audio>()) audio->setPaused(true);
+}
+
+void UIManager::HidePauseMenu() {
+    showPanel(pauseGui, false);
+    engine().setTimeScale(1);
+    setState(GameState::PLAYING);
+    if (auto* audio = engine().service<kv::Audio>()) audio->setPaused(false);
+}
+
+void UIManager::ShowGameOver() {
+    IsGame = false;
+    MOD = engine().random().range(0, static_cast<int>(Motivation.size()));
+    if (!Motivation.empty()) showPanel(Motivation[static_cast<size_t>(MOD)], true);
+    layout(Layout::GameOver);
+    setState(GameState::GAMEOVER);
+    if (BAR) BAR->isDeath = true;
+}
+
+void UIManager::ShowCompleteLvl() {
+    layout(Layout::Complete);
+    setState(GameState::GAMEOVER);
+    if (BAR) BAR->isDeath = true;
+}
+
+void UIManager::Restart() {
+    if (MOD >= 0 && MOD < static_cast<int>(Motivation.size())) showPanel(Motivation[static_cast<size_t>(MOD)], false);
+    retrigger(anim, "Anim");
+    clicked = true;
+    layout(Layout::Menu);
+    leavePause();
+    setState(GameState::MENU);
+    if (auto* gm = runController()) {
+        gm->ClearScene();
+        gm->EndStream();
+    }
+    auto* marker = engine().findObjectOfType<Player>();
+    if (marker) marker->clear();
+    if (auto* gm = engine().findObjectOfType<GameManager>()) gm->restart();
+    if (marker) marker->CrystallObject.clear();
+}
+
+void UIManager::RestartFINISH() {
+    if (anim2) anim2->setTrigger("Back");
+    Restart();
+}
+
+void UIManager::RestartZen() {
+    layout(Layout::Menu);
+    leavePause();
+    setState(GameState::MENU);
+    if (auto* gm = runController()) gm->ClearScene();
+}
+
+void UIManager::LevelW1Menu(int levelIndex) {
+    if (Death::instance) Death::instance->Save();
+    else kv::Log::info("UIManager: no death counter; no deaths are saved");
+    retrigger(anim, "Anim");
+    clicked = true;
+    layout(Layout::Menu);
+    leavePause();
+    setState(GameState::MENU);
+    if (auto* gm = runController()) gm->ClearScene();
+    if (auto* scenes = engine().service<kv::SceneManager>()) scenes->loadScene(levelIndex);
+}
