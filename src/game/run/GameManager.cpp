@@ -1,5 +1,6 @@
 #include "game/run/GameManager.h"
 
+#include "game/audio/anamuz.h"
 #include "game/progress/Death.h"
 #include "game/progress/SavedKeys.h"
 #include "game/run/Obstacle.h"
@@ -125,6 +126,8 @@ void GameManager::GameOver() {
     if (!playing()) return;
     engine().traceCall(*this, "GameOver");
     EndStream();
+    if (!practice)
+        if (auto* music = levelMusic("GameManager", "StopMusic")) music->StopMusic();
     uIManager->ShowGameOver();
     retrigger(GameOverGlitch, "GOG");
     CurrentBlocks.clear();
@@ -155,6 +158,8 @@ void GameManager::CompleteLvl() {
     }
     retrigger(GameOverGlitch, "GOG");
     EndStream();
+    if (!practice)
+        if (auto* music = levelMusic("GameManager", "StopMusic")) music->StopMusic();
     uIManager->ShowCompleteLvl();
     CurrentBlocks.clear();
 }

@@ -1,6 +1,14 @@
 #include "game/run/RunLinks.h"
 
+#include "game/audio/anamuz.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
+
+anamuz* levelMusic(const char* who, const char* call) {
+    if (auto* music = anamuz::Instance()) return music;
+    kv::Log::info(std::string(who) + ": no level music in the scene; " + call + " skipped");
+    return nullptr;
+}
 
 void resumeTimeAndSound(kv::Engine& engine) {
     engine.setTimeScale(1);

@@ -24,6 +24,11 @@ inline kv::Ref<kv::Animator> animatorOn(const kv::Ref<kv::GameObject>& object) {
     return object ? kv::Ref<kv::Animator>(object->getComponent<kv::Animator>()) : kv::Ref<kv::Animator>();
 }
 
+class anamuz;
+
+// The live level-music component, or null after one log line naming `who` and the skipped `call`.
+anamuz* levelMusic(const char* who, const char* call);
+
 // Time scale 1 and the engine's sound going again: every way out of PAUSED.
 void resumeTimeAndSound(kv::Engine& engine);
 // Time scale 0 and the engine's sound paused (the level track, on the music bus, plays on).

@@ -1,5 +1,6 @@
 #include "game/run/UIManager.h"
 
+#include "game/audio/anamuz.h"
 #include "game/progress/Death.h"
 #include "game/run/GameManager.h"
 #include "game/run/Player.h"
@@ -93,6 +94,8 @@ void UIManager::ShowGameplay() {
     IsGame = true;
     setState(GameState::PLAYING);
     layout(Layout::Gameplay);
+    if (!Practice)
+        if (auto* music = levelMusic("UIManager", "PlayMusic")) music->PlayMusic();
     if (BAR) {
         BAR->setEnabled(true);
         BAR->isDeath = false;

@@ -85,6 +85,7 @@ void Engine::tick(double realDelta) {
         auto load = std::move(pendingLoad_);
         pendingLoad_ = nullptr;
         load();
+        flushDestroyed();  // what the new scene's creation callbacks destroyed never starts
     }
     for (auto& s : services_) s->afterFrame();
     ++time_.frameCount;

@@ -159,3 +159,24 @@ TEST_F(Scenes, TransformValuesFromDataComposeThroughParents) {
     EXPECT_NEAR(p.y, 1, 1e-5);
     EXPECT_NEAR(game.find("Holder/Inner")->transform().eulerAngles().z, 180, 1e-5);
 }
+
+namespace {
+// Destroys its own object when it wakes, as a duplicate of a kept object does.
+class SelfDestroying : public Recorder {
+public:
+    void awake() override {
+        Recorder::awake();
+        engine().destroy(gameObject());
+    }
+};
+}  // namespace
+
+TEST_F(Scenes, AnObjectDestroyedWhileTheNewSceneWakesNeverStarts) {
+    kv::TypeRegistry::instance().add<SelfDestroying>("SelfDestroying");
+    game.load(2);
+    game.engine().requestLoad([&] {
+        game.loadText(R"({"objects": [{"name": "Dup", "components": [{"type": "SelfDestroying"}]}]})");
+    });
+    game.step(2);
+    EXPECT_EQ(Journal::get().lines, (Lines{"Dup.Awake", "Dup.OnEnable", "Dup.OnDisable", "Dup.OnDestroy"}));
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Removes the kept sound managers: the first active objects named "AudioManager" and
+// "AudioManager (1)".
+#include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
+
+class StopMM : public kv::Component {
+public:
+    static void reflect(kv::TypeBuilder<StopMM>& t) { t.op("STOPmm", &StopMM::STOPmm); }
+    void STOPmm();
+};

@@ -1,0 +1,69 @@
+#include "game/audio/anamuz.h"
+
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioError.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneManager.h"
+
+kv::Ref<anamuz> anamuz::instance_;
+
+namespace {
+struct Track {
+    int buildIndex;
+    const char* file;
+    const char* log;
+};
+constexpr Track kTracks[] = {
+    {5, "L1B.ogg", "L1B"}, {6, "L2B.ogg", "L2B"}, {7, "L3B.ogg", "L3B"}, {8, "L4B.ogg", "L4B"}, {9, "L5B.ogg", "L5B"},
+};
+}  // namespace
+
+void anamuz::awake() {
+    if (!instance_) instance_ = this;
+    if (auto* scenes = engine().service<kv::SceneManager>()) activeScene = scenes->activeSceneIndex();
+}
+
+template <class F>
+bool anamuz::player(F&& call) {
+    auto* audio = engine().service<kv::Audio>();
+    if (!audio) {
+        kv::Log::error("audio: no music player");
+        return false;
+    }
+    try {
+        call(*audio);
+        return true;
+    } catch (const kv::AudioError& e) {
+        // The player rejects ids it does not know (0 in a scene without a track): the run goes on.
+        kv::Log::error(e.what());
+        return false;
+    }
+}
+
+void anamuz::start() {
+    for (const Track& t : kTracks) {
+        if (activeScene != t.buildIndex) continue;
+        player([&](kv::Audio& a) {
+            MusicID = a.loadMusic(std::string(kv::Audio::kMusicFolder) + "/" + t.file);
+            a.seekMusic(MusicID, kStartOffsetMs);
+        });
+        kv::Log::info(t.log);
+        return;
+    }
+}
+
+void anamuz::PlayMusic() {
+    player([&](kv::Audio& a) { a.playMusic(MusicID); });
+}
+
+void anamuz::StopMusic() {
+    player([&](kv::Audio& a) {
+        a.pauseMusic(MusicID);
+        a.seekMusic(MusicID, kStartOffsetMs);
+    });
+}
+
+void anamuz::Release() {
+    player([&](kv::Audio& a) { a.releaseMusic(MusicID); });
+}
