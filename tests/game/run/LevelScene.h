@@ -47,7 +47,7 @@ constexpr float kRightX = 540, kLeftX = 180, kMidY = 640;
 
 class Level : public ::testing::Test {
 protected:
-    Level() {
+    explicit Level(double fps = 60) : game(gameData(), fps) {
         registerGameTypes();
         kv::Log::setStderr(false);
     }
@@ -99,7 +99,7 @@ protected:
         return out;
     }
 
-    kvtest::Headless game{gameData()};
+    kvtest::Headless game;
 };
 
 }  // namespace runtest
