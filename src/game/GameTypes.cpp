@@ -21,6 +21,7 @@
 #include "game/run/ProgressBar.h"
 #include "game/run/ScoreManager.h"
 #include "game/run/UIManager.h"
+#include "game/audio/AudioManager.h"
 #include "game/audio/MainMenuMSC.h"
 #include "game/audio/StopMM.h"
 #include "game/audio/anamuz.h"
@@ -49,6 +50,7 @@ void registerGameTypes() {
     types.add<L1BCompleteCrys>("L1BCompleteCrys");
     types.add<Death>("Death");
     types.add<DeathL2b>("DeathL2b");
+    types.add<AudioManager>("AudioManager");
     types.add<anamuz>("anamuz");
     types.add<MainMenuMSC>("MainMenuMSC");
     types.add<StopMM>("StopMM");

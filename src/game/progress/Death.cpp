@@ -8,7 +8,7 @@
 kv::Ref<Death> Death::instance;
 
 void Death::reflect(kv::TypeBuilder<Death>& t) {
-    t.field("Deathss", &Death::Deathss).op("Plus", &Death::Plus).op("Save", &Death::Save);
+    t.field("Deaths", &Death::Deaths).field("Deaths2", &Death::Deaths2).field("Deathss", &Death::Deathss).op("Plus", &Death::Plus).op("Save", &Death::Save);
 }
 
 void Death::awake() {

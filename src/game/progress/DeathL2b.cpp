@@ -8,7 +8,7 @@
 kv::Ref<DeathL2b> DeathL2b::instance;
 
 void DeathL2b::reflect(kv::TypeBuilder<DeathL2b>& t) {
-    t.field("Deathss", &DeathL2b::Deathss).op("Plus", &DeathL2b::Plus).op("Save", &DeathL2b::Save);
+    t.field("Deaths", &DeathL2b::Deaths).field("Deaths2", &DeathL2b::Deaths2).field("Deathss", &DeathL2b::Deathss).op("Plus", &DeathL2b::Plus).op("Save", &DeathL2b::Save);
 }
 
 void DeathL2b::start() {
@@ -17,4 +17,4 @@ void DeathL2b::start() {
     kv::Log::info("Active Scene is '" + (scenes ? scenes->activeSceneName() : std::string()) + "'.");
 }
 
-void DeathL2b::Save() { SavedKeys(engine()).addInt("ErrorsL2B", Deathss); }
+void DeathL2b::Save() { SavedKeys(engine()).addInt(keys::errors(2), Deathss); }

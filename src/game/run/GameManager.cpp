@@ -1,5 +1,6 @@
 #include "game/run/GameManager.h"
 
+#include "game/audio/AudioManager.h"
 #include "game/audio/anamuz.h"
 #include "game/progress/Death.h"
 #include "game/progress/SavedKeys.h"
@@ -12,6 +13,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderers.h"
+#include "platform/ui/Text.h"
 
 kv::Ref<GameManager> GameManager::Instance;
 
@@ -22,7 +24,9 @@ constexpr float kMarkerY = -2.5f;
 }  // namespace
 
 void GameManager::reflect(kv::TypeBuilder<GameManager>& t) {
-    t.field("Deathsss", &GameManager::Deathsss)
+    t.field("ScoreSpeedZen", &GameManager::ScoreSpeedZen)
+        .field("BestScore", &GameManager::BestScore)
+        .field("Deathsss", &GameManager::Deathsss)
         .field("Zen", &GameManager::Zen)
         .field("SpeedZen", &GameManager::SpeedZen)
         .field("a", &GameManager::a)
@@ -40,6 +44,7 @@ void GameManager::reflect(kv::TypeBuilder<GameManager>& t) {
         .field("startTimeBetweenObstacles", &GameManager::startTimeBetweenObstacles)
         .field("maxObstacleSpeed", &GameManager::maxObstacleSpeed)
         .field("startObstacleSpeed", &GameManager::startObstacleSpeed)
+        .field("GemsL2Bcount", &GameManager::GemsL2Bcount)
         .field("currentTimeBetweenObstacles", &GameManager::currentTimeBetweenObstacles)
         .field("currentObstacleSpeed", &GameManager::currentObstacleSpeed)
         .op("RestartGame", &GameManager::RestartGame)
@@ -66,7 +71,11 @@ void GameManager::start() {
     CL = animatorOn(CL2);
     kv::Physics::of(engine()).setGravity(kRightGravity);
     engine().time().targetFrameRate = 60;
+    showText(GemsL2Bcount, kv::formatInt(GameCount) + count);
+    showText(BestScore, kv::formatFloat(saved.getFloat(keys::BestScore)));
 }
+
+void GameManager::showGems() { showText(GemsL2Bcount, kv::formatInt(SavedKeys(engine()).getInt(gamelevel)) + count); }
 
 bool GameManager::playing() const { return uIManager->gameState == GameState::PLAYING; }
 
@@ -84,6 +93,10 @@ void GameManager::update() {
     float dt = engine().time().deltaTime;
     if (minTimeBetweenObstacles < currentTimeBetweenObstacles) currentTimeBetweenObstacles -= dt / 130;
     if (maxObstacleSpeed > currentObstacleSpeed) currentObstacleSpeed += dt / 15;
+    if (ScoreSpeedZen) {
+        Score += dt;
+        ScoreSpeedZen->setText(kv::formatFloat(Score));
+    }
 }
 
 kv::Routine GameManager::SpawnObstacle() {
@@ -126,6 +139,7 @@ void GameManager::GameOver() {
     if (!playing()) return;
     engine().traceCall(*this, "GameOver");
     EndStream();
+    if (auto* sound = soundManager("GameManager", "PlaySource(gameOver)")) sound->PlaySource(sound->gameOver);
     if (!practice)
         if (auto* music = levelMusic("GameManager", "StopMusic")) music->StopMusic();
     uIManager->ShowGameOver();
@@ -140,11 +154,17 @@ void GameManager::GameOverZEN() {
     engine().traceCall(*this, "GameOverZEN");
     SavedKeys saved(engine());
     if (Score > saved.getFloat(keys::BestScore)) saved.setFloat(keys::BestScore, Score);
+    showText(BestScore, kv::formatFloat(saved.getFloat(keys::BestScore)));
     Score = 0;
     startTimeBetweenObstacles = 1;
     startObstacleSpeed = 8;
     if (UIManager::instance) UIManager::instance->IsGame = false;
     EndStream();
+    if (SpeedZen)
+        if (auto* sound = soundManager("GameManager", "PlaySource(gameOver), PlayMusic(menuMusic)")) {
+            sound->PlaySource(sound->gameOver);
+            sound->PlayMusic(sound->menuMusic);
+        }
     uIManager->RestartZen();
     CurrentBlocks.clear();
 }
@@ -157,7 +177,9 @@ void GameManager::CompleteLvl() {
         CL->setTrigger("CL2");
     }
     retrigger(GameOverGlitch, "GOG");
+    showGems();
     EndStream();
+    if (auto* sound = soundManager("GameManager", "PlaySource(gameOver)")) sound->PlaySource(sound->gameOver);
     if (!practice)
         if (auto* music = levelMusic("GameManager", "StopMusic")) music->StopMusic();
     uIManager->ShowCompleteLvl();
@@ -184,7 +206,10 @@ void GameManager::ClearScene() {
     kv::Physics::of(engine()).setGravity(kRightGravity);
 }
 
-void GameManager::restart() { bnum = a; }
+void GameManager::restart() {
+    showGems();
+    bnum = a;
+}
 
 void GameManager::DestroyBlock() {
     if (CurrentBlocks.empty()) return;

@@ -20,10 +20,15 @@
 #include "platform/scene/Template.h"
 
 class Death;
+namespace kv {
+class Text;
+}
 class UIManager;
 
 class GameManager : public kv::Component {
 public:
+    kv::Ref<kv::Text> ScoreSpeedZen;
+    kv::Ref<kv::Text> BestScore;
     kv::Ref<Death> Deathsss;
     bool Zen = false;
     bool SpeedZen = false;
@@ -43,6 +48,7 @@ public:
     float startTimeBetweenObstacles = 0.5f;
     float maxObstacleSpeed = 20;
     float startObstacleSpeed = 10;
+    kv::Ref<kv::Text> GemsL2Bcount;
     float currentTimeBetweenObstacles = 0;
     float currentObstacleSpeed = 0;
 
@@ -68,6 +74,7 @@ public:
 
 private:
     bool playing() const;
+    void showGems();
     void DestroyBlock();
     void InitVariables();
     kv::Routine SpawnObstacle();

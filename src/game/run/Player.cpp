@@ -6,6 +6,7 @@
 #include "game/run/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderers.h"
@@ -22,6 +23,7 @@ constexpr float kPlaceCooldown = 0.05f;
 void Player::reflect(kv::TypeBuilder<Player>& t) {
     t.field("FlashSideLeft", &Player::FlashSideLeft)
         .field("FlashSideRight", &Player::FlashSideRight)
+        .field("CrystallsCountText", &Player::CrystallsCountText)
         .field("CrystallsCount", &Player::CrystallsCount)
         .field("rgdBody", &Player::rgdBody)
         .field("distanceFromCenter", &Player::distanceFromCenter)
@@ -46,6 +48,7 @@ void Player::update() {
     if (screens.gameState != GameState::PLAYING) return;
     NextSideTime -= engine().time().deltaTime;
     if (!inAir && !screens.IsButton() && in.pressHeld()) steer(in.position().x, width);
+    if (CrystallsCountText) CrystallsCountText->setText(kv::formatInt(CrystallsCount));
 }
 
 void Player::steer(float x, float width) {

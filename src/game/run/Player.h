@@ -18,6 +18,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/ui/Text.h"
 
 class Player : public kv::Component {
 public:
@@ -26,6 +27,7 @@ public:
     kv::Ref<kv::Animator> FlashSideLeft;
     kv::Ref<kv::Animator> FlashSideRight;
     static kv::Ref<Player> instance;  // declared for scenes; nothing sets it
+    kv::Ref<kv::Text> CrystallsCountText;
     int CrystallsCount = 0;
     // Taken crystals in pickup order; each keeps its key after its object has left the scene.
     std::vector<TakenCrystal> CrystallObject;

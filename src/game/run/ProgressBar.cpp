@@ -11,6 +11,7 @@ constexpr float kWindBack = 30;
 
 void ProgressBar::reflect(kv::TypeBuilder<ProgressBar>& t) {
     t.field("progress", &ProgressBar::progress)
+        .field("progressBar", &ProgressBar::progressBar)
         .field("FinallyCheck", &ProgressBar::FinallyCheck)
         .field("isDeath", &ProgressBar::isDeath);
 }
@@ -24,4 +25,5 @@ void ProgressBar::update() {
         warned_ = true;
         return;
     }
+    if (progressBar) progressBar->setFillAmount(progress / FinallyCheck);
 }

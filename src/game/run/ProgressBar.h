@@ -6,10 +6,12 @@
 // FinallyCheck that is not positive is logged once and leaves the fill alone.
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
+#include "platform/ui/Image.h"
 
 class ProgressBar : public kv::Component {
 public:
     float progress = 0;
+    kv::Ref<kv::Image> progressBar;
     float FinallyCheck = 0;
     bool isDeath = false;
 

@@ -1,8 +1,20 @@
 #include "game/run/RunLinks.h"
 
+#include "game/audio/AudioManager.h"
 #include "game/audio/anamuz.h"
+#include "platform/ui/Text.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
+
+AudioManager* soundManager(const char* who, const char* call) {
+    if (auto* sound = AudioManager::Instance()) return sound;
+    kv::Log::info(std::string(who) + ": no sound manager in the scene; " + call + " skipped");
+    return nullptr;
+}
+
+void showText(const kv::Ref<kv::Text>& element, std::string text) {
+    if (element) element->setText(std::move(text));
+}
 
 anamuz* levelMusic(const char* who, const char* call) {
     if (auto* music = anamuz::Instance()) return music;

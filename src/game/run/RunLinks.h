@@ -25,6 +25,15 @@ inline kv::Ref<kv::Animator> animatorOn(const kv::Ref<kv::GameObject>& object) {
 }
 
 class anamuz;
+class AudioManager;
+namespace kv {
+class Text;
+}
+
+// The live sound manager, or null after one log line naming `who` and the skipped `call`.
+AudioManager* soundManager(const char* who, const char* call);
+// Writes `text` into a text element the scene may leave empty.
+void showText(const kv::Ref<kv::Text>& element, std::string text);
 
 // The live level-music component, or null after one log line naming `who` and the skipped `call`.
 anamuz* levelMusic(const char* who, const char* call);

@@ -1,5 +1,6 @@
 #include "game/run/UIManager.h"
 
+#include "game/audio/AudioManager.h"
 #include "game/audio/anamuz.h"
 #include "game/progress/Death.h"
 #include "game/run/GameManager.h"
@@ -10,6 +11,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Text.h"
 
 kv::Ref<UIManager> UIManager::instance;
 kv::Ref<UIManager> UIManager::Instance;
@@ -20,6 +24,8 @@ void UIManager::reflect(kv::TypeBuilder<UIManager>& t) {
         .field("IsGame", &UIManager::IsGame)
         .field("Practice", &UIManager::Practice)
         .field("Speedzen", &UIManager::Speedzen)
+        .field("GemsL2Bcount", &UIManager::GemsL2Bcount)
+        .field("GemsL2BcountALL", &UIManager::GemsL2BcountALL)
         .field("mainMenuGui", &UIManager::mainMenuGui)
         .field("pauseGui", &UIManager::pauseGui)
         .field("gameplayGui", &UIManager::gameplayGui)
@@ -88,7 +94,18 @@ void UIManager::onApplicationFocus(bool focused) {
     if (!focused && gameState == GameState::PLAYING) ShowPauseMenu();
 }
 
-bool UIManager::IsButton() { return false; }
+bool UIManager::IsButton() {
+    auto* events = engine().service<kv::EventSystem>();
+    if (!events) return false;
+    // Every element under the pointer counts, at every depth; a parent's button does not.
+    for (kv::Graphic* hit : events->raycastAll(engine().input().position()))
+        if (hit->gameObject().getComponent<kv::Button>()) return true;
+    return false;
+}
+
+void UIManager::click(const char* op) {
+    if (auto* sound = soundManager(op, "PlaySource(buttonClick)")) sound->PlaySource(sound->buttonClick);
+}
 
 void UIManager::ShowGameplay() {
     IsGame = true;
@@ -96,6 +113,8 @@ void UIManager::ShowGameplay() {
     layout(Layout::Gameplay);
     if (!Practice)
         if (auto* music = levelMusic("UIManager", "PlayMusic")) music->PlayMusic();
+    if (Speedzen)
+        if (auto* sound = soundManager("UIManager", "PlayMusic(gameMusic)")) sound->PlayMusic(sound->gameMusic);
     if (BAR) {
         BAR->setEnabled(true);
         BAR->isDeath = false;
@@ -108,6 +127,7 @@ void UIManager::ShowPauseMenu() {
     showPanel(pauseGui, true);
     engine().setTimeScale(0);
     setState(GameState::PAUSED);
+    click("UIManager.ShowPauseMenu");
     if (auto* audio = engine().service<kv::Audio>()) audio->setPaused(true);
 }
 
@@ -115,6 +135,7 @@ void UIManager::HidePauseMenu() {
     showPanel(pauseGui, false);
     engine().setTimeScale(1);
     setState(GameState::PLAYING);
+    click("UIManager.HidePauseMenu");
     if (auto* audio = engine().service<kv::Audio>()) audio->setPaused(false);
 }
 
@@ -124,12 +145,16 @@ void UIManager::ShowGameOver() {
     if (!Motivation.empty()) showPanel(Motivation[static_cast<size_t>(MOD)], true);
     layout(Layout::GameOver);
     setState(GameState::GAMEOVER);
+    if (!Practice)
+        if (auto* sound = soundManager("UIManager", "PlayMusic(menuMusic)")) sound->PlayMusic(sound->menuMusic);
     if (BAR) BAR->isDeath = true;
 }
 
 void UIManager::ShowCompleteLvl() {
+    if (GemsL2BcountALL) showText(GemsL2Bcount, GemsL2BcountALL->text());
     layout(Layout::Complete);
     setState(GameState::GAMEOVER);
+    if (auto* sound = soundManager("UIManager", "PlayMusic(Finish)")) sound->PlayMusic(sound->Finish);
     if (BAR) BAR->isDeath = true;
 }
 
@@ -140,6 +165,7 @@ void UIManager::Restart() {
     layout(Layout::Menu);
     leavePause();
     setState(GameState::MENU);
+    click("UIManager.Restart");
     if (auto* gm = runController()) {
         gm->ClearScene();
         gm->EndStream();
@@ -159,6 +185,7 @@ void UIManager::RestartZen() {
     layout(Layout::Menu);
     leavePause();
     setState(GameState::MENU);
+    click("UIManager.RestartZen");
     if (auto* gm = runController()) gm->ClearScene();
 }
 
@@ -170,6 +197,7 @@ void UIManager::LevelW1Menu(int levelIndex) {
     layout(Layout::Menu);
     leavePause();
     setState(GameState::MENU);
+    click("UIManager.LevelW1Menu");
     if (auto* gm = runController()) gm->ClearScene();
     if (auto* scenes = engine().service<kv::SceneManager>()) scenes->loadScene(levelIndex);
 }

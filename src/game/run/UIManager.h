@@ -19,6 +19,9 @@
 #include "platform/core/Reflection.h"
 
 class ProgressBar;
+namespace kv {
+class Text;
+}
 
 class UIManager : public kv::Component {
 public:
@@ -28,6 +31,8 @@ public:
     bool IsGame = false;
     bool Practice = false;
     bool Speedzen = false;
+    kv::Ref<kv::Text> GemsL2Bcount;
+    kv::Ref<kv::Text> GemsL2BcountALL;
     static kv::Ref<UIManager> Instance;  // declared for scenes; stays empty, users go through `instance`
     kv::Ref<kv::GameObject> mainMenuGui;
     kv::Ref<kv::GameObject> pauseGui;
@@ -66,6 +71,7 @@ private:
     void layout(Layout l);
     void backToMenu(bool clearTexts);
     void leavePause();
+    void click(const char* op);
 
     kv::Ref<kv::Animator> anim;
     kv::Ref<kv::Animator> anim2;

@@ -8,6 +8,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/tween/Tween.h"
 
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiTypes.h"
+
 namespace kv {
 
 void registerPlatformTypes() {
@@ -16,6 +19,7 @@ void registerPlatformTypes() {
     registerPhysicsTypes();
     registerAnimTypes();
     registerAudioTypes();
+    registerUiTypes();
 }
 
 Session::Session(const SessionOptions& options) : options_(options) {
@@ -35,6 +39,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
     graphics_->setDrawEveryFrame(options_.window != nullptr);
     engine_->addService(std::make_unique<TweenService>());
     engine_->addService(std::make_unique<AnimatorService>(*engine_));
+    engine_->addService(std::make_unique<EventSystem>(*engine_));
     if (std::filesystem::exists(options_.dataDir / options_.buildList)) scenes_->loadBuildList(options_.buildList);
 }
 

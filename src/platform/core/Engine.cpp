@@ -75,6 +75,7 @@ void Engine::tick(double realDelta) {
     runStarts();           // 3
     runFixedSteps();       // 4
     forEachBehaviour("Update", [](Component& c) { c.update(); });  // 5
+    for (auto& s : services_) s->afterUpdate();
     scheduler_.resumeDue();  // 6
     for (auto& s : services_) s->tweenStep(time_.deltaTime);  // 7
     for (auto& s : services_) s->animStep(time_.deltaTime);   // 8

@@ -5,7 +5,8 @@
 // One frame (tick), in this order:
 //   1. clocks   2. input   3. first-frame callbacks (creation order)
 //   4. fixed steps: fixedUpdate of every behaviour, then each service's fixedStep (physics, contacts)
-//   5. update   6. routines and invokes   7. tweens   8. animators
+//   5. update, then each service's afterUpdate (the UI event system)
+//   6. routines and invokes   7. tweens   8. animators
 //   9. destruction at the end of the frame (onDisable, onDestroy)
 //  10. render (services)   11. GUI pass   12. a requested scene load
 // A throw out of any callback is logged with object, component and callback; the frame goes on.
@@ -29,6 +30,7 @@ class Service {
 public:
     virtual ~Service() = default;
     virtual void fixedStep(float /*dt*/) {}   // step 4, after the fixedUpdate callbacks
+    virtual void afterUpdate() {}             // step 5, after every update callback
     virtual void tweenStep(float /*dt*/) {}   // step 7
     virtual void animStep(float /*dt*/) {}    // step 8
     virtual void render() {}                  // step 10

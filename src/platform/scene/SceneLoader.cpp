@@ -159,10 +159,11 @@ private:
 
 // Drops every root built so far (their children go with them).
 void discardAll(Engine& engine, const std::vector<GameObject*>& created) {
-    std::vector<GameObject*> roots;  // found first: discarding a root frees the children listed after it
+    // Roots are picked before any is dropped: dropping one frees the children listed after it.
+    std::vector<GameObject*> roots;
     for (auto* o : created)
         if (!o->transform().parent()) roots.push_back(o);
-    for (auto* o : roots) engine.discard(*o);
+    for (auto* r : roots) engine.discard(*r);
 }
 
 }  // namespace
