@@ -1,5 +1,7 @@
 #include "game/run/UIManager.h"
 
+#include <algorithm>
+
 #include "game/audio/AudioManager.h"
 #include "game/audio/anamuz.h"
 #include "game/progress/Death.h"
@@ -70,7 +72,9 @@ void UIManager::layout(Layout l) {
 }
 
 void UIManager::leavePause() {
-    if (gameState == GameState::PAUSED) resumeTimeAndSound(engine());
+    if (gameState != GameState::PAUSED) return;
+    stopRoutine("pauseSoundAfter");
+    resumeTimeAndSound(engine());
 }
 
 void UIManager::start() {
@@ -128,10 +132,23 @@ void UIManager::ShowPauseMenu() {
     engine().setTimeScale(0);
     setState(GameState::PAUSED);
     click("UIManager.ShowPauseMenu");
+    // The engine's sound pauses once the click has been heard: paused at once, the click would
+    // wait for the resume and sound there with the resume's own.
+    double hold = 0;
+    if (auto* sound = AudioManager::Instance(); sound && !sound->IsEfxMute() && sound->buttonClick)
+        hold = std::min(sound->buttonClick->seconds(), kClickHoldMax);
+    if (hold > 0) startRoutine(pauseSoundAfter(hold), "pauseSoundAfter");
+    else if (auto* audio = engine().service<kv::Audio>()) audio->setPaused(true);
+}
+
+kv::Routine UIManager::pauseSoundAfter(double seconds) {
+    co_await kv::waitRealSeconds(seconds);
+    if (gameState != GameState::PAUSED) co_return;
     if (auto* audio = engine().service<kv::Audio>()) audio->setPaused(true);
 }
 
 void UIManager::HidePauseMenu() {
+    stopRoutine("pauseSoundAfter");
     showPanel(pauseGui, false);
     engine().setTimeScale(1);
     setState(GameState::PLAYING);

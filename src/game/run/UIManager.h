@@ -72,6 +72,8 @@ private:
     void backToMenu(bool clearTexts);
     void leavePause();
     void click(const char* op);
+    kv::Routine pauseSoundAfter(double seconds);
+    static constexpr double kClickHoldMax = 0.25;  // real seconds
 
     kv::Ref<kv::Animator> anim;
     kv::Ref<kv::Animator> anim2;
