@@ -8,7 +8,8 @@
 
 namespace kvtest {
 
-inline std::filesystem::path testData() { return std::filesystem::path(KELVANE_TEST_DIR) / "data"; }
+// tests/data as assembled in the build tree, with the generated audio in audio/.
+inline std::filesystem::path testData() { return KELVANE_TEST_DATA; }
 
 class Headless {
 public:

@@ -29,6 +29,7 @@ struct Options {
     std::string input;
     std::string trace;
     std::vector<std::string> screenshots;
+    bool autoplay = false;
 };
 
 std::filesystem::path defaultDataDir() {
@@ -93,15 +94,23 @@ struct RunSetup {
         for (auto& [path, frame] : shots) session.graphics().requestScreenshot(path, frame);
         session.scenes().loadSceneNow(scene);
         session.play(std::move(script));
+        if (autoplay) {
+            if (!hooks.startAutoplay) throw DataError("--autoplay: this build has no autopilot");
+            hooks.startAutoplay(session);
+        }
     }
+    bool autoplay = false;
+    AppHooks hooks;
     static void end(Session& session, const std::string& reason) {
         session.engine().trace().emit("end", {{"frames", session.frame()}, {"reason", reason}});
     }
 };
 
-int runHeadless(const Options& o, SessionOptions so) {
+int runHeadless(const Options& o, SessionOptions so, const AppHooks& hooks) {
     if (!o.window.empty()) std::tie(so.width, so.height) = windowSize(o.window);
     RunSetup setup(o);
+    setup.autoplay = o.autoplay;
+    setup.hooks = hooks;
     Session session(so);
     setup.start(session, o.scene);
     std::string reason = "frames";
@@ -116,12 +125,14 @@ int runHeadless(const Options& o, SessionOptions so) {
     return 0;
 }
 
-int runInWindow(const Options& o, const SessionOptions& so) {
+int runInWindow(const Options& o, const SessionOptions& so, const AppHooks& hooks) {
     WindowOptions wo;
     if (!o.window.empty()) std::tie(wo.width, wo.height) = windowSize(o.window);
     wo.fullscreen = o.fullscreen;
     wo.frames = o.frames;
     RunSetup setup(o);
+    setup.autoplay = o.autoplay;
+    setup.hooks = hooks;
     return runWindowed(
         so, wo, [&](Session& s) { setup.start(s, o.scene); },
         [&](Session& s) { RunSetup::end(s, s.engine().quitRequested() ? "quit" : "frames"); });
@@ -129,7 +140,7 @@ int runInWindow(const Options& o, const SessionOptions& so) {
 
 }  // namespace
 
-int runApp(int argc, char** argv, const std::function<void()>& registerGame) {
+int runApp(int argc, char** argv, const AppHooks& hooks) {
     CLI::App cli{"Kelvane, a one-touch rhythm game"};
     Options o;
     cli.set_version_flag("--version", std::string("kelvane ") + KELVANE_VERSION);
@@ -145,6 +156,7 @@ int runApp(int argc, char** argv, const std::function<void()>& registerGame) {
     cli.add_option("--fps", o.fps, "Headless: frames per simulated second")->check(CLI::Range(1.0, 1000.0));
     cli.add_option("--input", o.input, "Input script (frame-stamped pointer and key events)");
     cli.add_option("--trace", o.trace, "Write a JSON-lines trace here");
+    cli.add_flag("--autoplay", o.autoplay, "Let the autopilot play");
     cli.add_option("--screenshot", o.screenshots, "Write frame FRAME as a PNG, FILE@FRAME (repeatable)");
     try {
         cli.parse(argc, argv);
@@ -153,9 +165,9 @@ int runApp(int argc, char** argv, const std::function<void()>& registerGame) {
         return status == 0 ? 0 : 2;
     }
     try {
-        registerGame();
+        if (hooks.registerTypes) hooks.registerTypes();
         SessionOptions so = sessionOptions(o, cli);
-        return o.headless ? runHeadless(o, so) : runInWindow(o, so);
+        return o.headless ? runHeadless(o, so, hooks) : runInWindow(o, so, hooks);
     } catch (const DataError& e) {
         std::fprintf(stderr, "kelvane: %s\n", e.what());
         return 2;

@@ -1,8 +1,18 @@
 #pragma once
 // Entry point of the program: parses the command line and runs a windowed or headless session.
-// `registerGame` registers the game's component types before any scene loads.
 #include <functional>
 
 namespace kv {
-int runApp(int argc, char** argv, const std::function<void()>& registerGame);
-}
+
+class Session;
+
+// What the game hands the app: its component types (registered before any scene loads) and, for
+// `--autoplay`, something that plays in the player's place (started once the first scene is loaded).
+struct AppHooks {
+    std::function<void()> registerTypes;
+    std::function<void(Session&)> startAutoplay;
+};
+
+int runApp(int argc, char** argv, const AppHooks& hooks);
+
+}  // namespace kv

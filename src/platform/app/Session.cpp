@@ -9,6 +9,7 @@
 #include "platform/tween/Tween.h"
 
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/UiRenderer.h"
 #include "platform/ui/UiTypes.h"
 
 namespace kv {
@@ -40,6 +41,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
     engine_->addService(std::make_unique<TweenService>());
     engine_->addService(std::make_unique<AnimatorService>(*engine_));
     engine_->addService(std::make_unique<EventSystem>(*engine_));
+    engine_->addService(std::make_unique<UiRenderer>(*engine_, *graphics_));
     if (std::filesystem::exists(options_.dataDir / options_.buildList)) scenes_->loadBuildList(options_.buildList);
 }
 

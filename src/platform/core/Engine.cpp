@@ -34,7 +34,7 @@ Engine::~Engine() {
     Log::removeSink(logSink_);
     objects_.clear();
     prototypes_.clear();
-    services_.clear();
+    while (!services_.empty()) services_.pop_back();  // last added first: later services use earlier ones
     g_engine = nullptr;
 }
 
@@ -356,10 +356,6 @@ void Engine::destroyNow(GameObject& root) {
             if (c.awoken_) dispatch(c, "OnDestroy", [&] { c.onDestroy(); });
             scheduler_.stopAll(&c, Scheduler::Which::All);
         }
-    if (Transform* p = root.transform().parent_) {
-        std::erase(p->children_, &root.transform());
-        root.transform().parent_ = nullptr;
-    }
     removeTree(root);
 }
 
@@ -372,15 +368,14 @@ void Engine::promote(GameObject& root) {
     std::erase_if(prototypes_, [](auto& p) { return !p; });
 }
 
-void Engine::discard(GameObject& root) {
+void Engine::discard(GameObject& root) { removeTree(root); }
+
+void Engine::removeTree(GameObject& root) {
+    // Off its parent first, so the parent outlives nothing that points at it.
     if (Transform* p = root.transform().parent_) {
         std::erase(p->children_, &root.transform());
         root.transform().parent_ = nullptr;
     }
-    removeTree(root);
-}
-
-void Engine::removeTree(GameObject& root) {
     std::vector<GameObject*> tree;
     collectTree(root, tree);
     for (auto* o : tree) o->destroyRequested_ = true;

@@ -11,7 +11,7 @@ RectTransform* Graphic::rectTransform() const { return gameObject().getComponent
 void Image::reflect(TypeBuilder<Image>& t) {
     reflectGraphic(t);
     t.field("sprite", &Image::sprite_)
-        .field("type", &Image::type_)
+        .field("imageType", &Image::type_)  // "type" names the component in scenes
         .field("fillMethod", &Image::fillMethod_)
         .field("fillOrigin", &Image::fillOrigin_)
         .field("fillClockwise", &Image::fillClockwise_)

@@ -89,3 +89,36 @@ TEST(SceneDraw, HeadlessScreenshotIsWrittenForTheAskedFrame) {
     ASSERT_EQ(image->width, 720);
     EXPECT_EQ(image->at(360, 640), rgb(255, 0, 0));
 }
+
+TEST(SceneDraw, DemoSceneDrawsPixelatedWorldUnderTheUi) {
+    kvtest::Headless game;
+    game.load(5);
+    game.step(61);  // the bar's fill animation is half way after one second
+    auto& g = game.session().graphics();
+    g.drawFrame();
+    auto image = g.device().readPixels();
+    struct Case {
+        int x, y;
+        kv::Color8 want;
+        const char* what;
+    } cases[] = {
+        {168, 384, rgb(0x33, 0xcc, 0xff), "the block"},
+        {168, 768, rgb(0x66, 0xff, 0x99), "the orb"},
+        {552, 512, rgb(0xff, 0xdd, 0x33), "the gem"},
+        {412, 960, rgb(0xff, 0x33, 0x66), "the marker"},
+        {560, 800, rgb(0x80, 0x40, 0xff), "the spike lit by its glow"},
+        {600, 250, rgb(0x1a, 0x10, 0x30), "the background"},
+        {100, 1176, rgb(0xff, 0x99, 0x00), "the bar's filled half"},
+        {600, 1176, rgb(0x1a, 0x10, 0x30), "the bar's empty half"},
+        {250, 1080, rgb(0x22, 0xaa, 0x66), "the button"},
+    };
+    for (auto& c : cases) EXPECT_EQ(image.at(c.x, c.y), c.want) << c.what;
+    int white = 0;  // the title's letters
+    for (int x = 200; x < 520; ++x) white += image.at(x, 120) == rgb(255, 255, 255);
+    EXPECT_GT(white, 20);
+    int mixed = 0;  // below the title and above the button only the pixelated camera shows
+    for (int by = 200 / 8; by < 1000 / 8; ++by)
+        for (int bx = 0; bx < 720 / 8; ++bx)
+            for (int i = 0; i < 64; ++i) mixed += !(image.at(bx * 8 + i % 8, by * 8 + i / 8) == image.at(bx * 8, by * 8));
+    EXPECT_EQ(mixed, 0);
+}

@@ -1,0 +1,53 @@
+#include "platform/ui/UiRenderer.h"
+
+#include <algorithm>
+
+#include "platform/render/Sprite.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace kv {
+
+UiRenderer::UiRenderer(Engine& engine, Graphics& graphics) : engine_(engine), graphics_(graphics) {
+    graphics_.addOverlay(this);
+}
+
+UiRenderer::~UiRenderer() { graphics_.removeOverlay(this); }
+
+void UiRenderer::drawOverlay(Graphics& g) {
+    auto* events = engine_.service<EventSystem>();
+    if (!events) return;
+    RenderDevice& device = g.device();
+    float screenH = static_cast<float>(device.targetSize().h);
+    for (const UiDrawItem& item : events->drawList()) {
+        // UI rectangles have y up from the bottom edge; the device's pixels have y down.
+        Rect local{item.rect.x, screenH - (item.rect.y + item.rect.h), item.rect.w, item.rect.h};
+        Color color = item.graphic->color();
+        if (const Image* img = item.image) {
+            Sprite sprite{img->sprite()};
+            auto shape = sprite.empty() ? std::optional<Shape>(Shape::Rectangle) : sprite.shape();
+            std::shared_ptr<Texture> tex = shape ? nullptr : g.image(sprite.name);
+            if (img->type() == ImageType::Filled) {
+                Fill fill{img->fillMethod(), img->fillStart(), img->fillAmount(), img->fillClockwise()};
+                device.drawFilledImage(tex.get(), local, {}, color, fill);
+            } else if (shape) {
+                float radius = std::min(local.w, local.h) * 0.25f;
+                device.fillShape(*shape, local, {}, color, radius);
+            } else if (tex) {
+                device.drawImage(*tex, local, {}, color);
+            }
+        } else if (const Text* text = item.text) {
+            int anchor = static_cast<int>(text->alignment());
+            TextStyle style;
+            style.size = std::clamp(static_cast<int>(text->fontSize() * item.scale.y + 0.5f), 1, 512);
+            style.color = color;
+            style.horizontal = static_cast<HAlign>(anchor % 3);
+            style.vertical = static_cast<VAlign>(anchor / 3);
+            style.wrap = true;
+            g.text().draw(text->text(), local, style);
+        }
+    }
+}
+
+}  // namespace kv
