@@ -136,7 +136,7 @@ void UIManager::ShowPauseMenu() {
     // wait for the resume and sound there with the resume's own.
     double hold = 0;
     if (auto* sound = AudioManager::Instance(); sound && !sound->IsEfxMute() && sound->buttonClick)
-        hold = std::min(sound->buttonClick->seconds(), kClickHoldMax);
+        hold = std::min(sound->buttonClick->seconds() + kClickMixLag, kClickHoldMax);
     if (hold > 0) startRoutine(pauseSoundAfter(hold), "pauseSoundAfter");
     else if (auto* audio = engine().service<kv::Audio>()) audio->setPaused(true);
 }

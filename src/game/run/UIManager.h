@@ -73,7 +73,8 @@ private:
     void leavePause();
     void click(const char* op);
     kv::Routine pauseSoundAfter(double seconds);
-    static constexpr double kClickHoldMax = 0.25;  // real seconds
+    static constexpr double kClickHoldMax = 0.3;   // real seconds
+    static constexpr double kClickMixLag = 0.05;   // the mix trails the frame by up to a frame or two
 
     kv::Ref<kv::Animator> anim;
     kv::Ref<kv::Animator> anim2;
