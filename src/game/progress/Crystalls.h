@@ -1,0 +1,5 @@
+#pragma once
+// A marker component of crystal objects: no fields and no behaviour of its own.
+#include "platform/core/Component.h"
+
+class Crystalls : public kv::Component {};

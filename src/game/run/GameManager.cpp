@@ -1,0 +1,223 @@
+#include "game/run/GameManager.h"
+
+#include "game/audio/AudioManager.h"
+#include "game/audio/anamuz.h"
+#include "game/progress/Death.h"
+#include "game/progress/SavedKeys.h"
+#include "game/run/Obstacle.h"
+#include "game/run/Player.h"
+#include "game/run/RunLinks.h"
+#include "game/run/UIManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Renderers.h"
+#include "platform/ui/Text.h"
+
+kv::Ref<GameManager> GameManager::Instance;
+
+namespace {
+constexpr kv::Vec3 kSpawnAt{0, 20, 0};
+constexpr kv::Vec2 kRightGravity{-55, 0};
+constexpr float kMarkerY = -2.5f;
+}  // namespace
+
+void GameManager::reflect(kv::TypeBuilder<GameManager>& t) {
+    t.field("ScoreSpeedZen", &GameManager::ScoreSpeedZen)
+        .field("BestScore", &GameManager::BestScore)
+        .field("Deathsss", &GameManager::Deathsss)
+        .field("Zen", &GameManager::Zen)
+        .field("SpeedZen", &GameManager::SpeedZen)
+        .field("a", &GameManager::a)
+        .field("count", &GameManager::count)
+        .field("GameCount", &GameManager::GameCount)
+        .field("gamelevel", &GameManager::gamelevel)
+        .field("CameraGlitch", &GameManager::CameraGlitch)
+        .field("CL2", &GameManager::CL2)
+        .field("practice", &GameManager::practice)
+        .field("uIManager", &GameManager::uIManager)
+        .field("player", &GameManager::player)
+        .field("centerLine", &GameManager::centerLine)
+        .field("obstaclePrefabs", &GameManager::obstaclePrefabs)
+        .field("minTimeBetweenObstacles", &GameManager::minTimeBetweenObstacles)
+        .field("startTimeBetweenObstacles", &GameManager::startTimeBetweenObstacles)
+        .field("maxObstacleSpeed", &GameManager::maxObstacleSpeed)
+        .field("startObstacleSpeed", &GameManager::startObstacleSpeed)
+        .field("GemsL2Bcount", &GameManager::GemsL2Bcount)
+        .field("currentTimeBetweenObstacles", &GameManager::currentTimeBetweenObstacles)
+        .field("currentObstacleSpeed", &GameManager::currentObstacleSpeed)
+        .op("RestartGame", &GameManager::RestartGame)
+        .op("ClearScene", &GameManager::ClearScene)
+        .op("GameOver", &GameManager::GameOver)
+        .op("GameOverZEN", &GameManager::GameOverZEN)
+        .op("CompleteLvl", &GameManager::CompleteLvl)
+        .op("restart", &GameManager::restart);
+}
+
+void GameManager::awake() {
+    if (Instance && Instance.get() != this) {
+        engine().destroy(gameObject());
+        return;
+    }
+    Instance = this;
+}
+
+void GameManager::start() {
+    Deathsss = gameObject().getComponent<Death>();
+    SavedKeys saved(engine());
+    GameCount = saved.getInt(gamelevel);
+    GameOverGlitch = animatorOn(CameraGlitch);
+    CL = animatorOn(CL2);
+    kv::Physics::of(engine()).setGravity(kRightGravity);
+    engine().time().targetFrameRate = 60;
+    showText(GemsL2Bcount, kv::formatInt(GameCount) + count);
+    showText(BestScore, kv::formatFloat(saved.getFloat(keys::BestScore)));
+}
+
+void GameManager::showGems() { showText(GemsL2Bcount, kv::formatInt(SavedKeys(engine()).getInt(gamelevel)) + count); }
+
+bool GameManager::playing() const { return uIManager->gameState == GameState::PLAYING; }
+
+void GameManager::update() {
+    if (playing() && engine().input().pressHeld()) {
+        if (uIManager->IsButton()) return;
+        if (!spawning) {
+            spawning = true;
+            currentTimeBetweenObstacles = startTimeBetweenObstacles;
+            currentObstacleSpeed = startObstacleSpeed;
+            startRoutine(SpawnObstacle(), "SpawnObstacle");
+        }
+    }
+    if (!SpeedZen || !UIManager::instance || !UIManager::instance->IsGame) return;
+    float dt = engine().time().deltaTime;
+    if (minTimeBetweenObstacles < currentTimeBetweenObstacles) currentTimeBetweenObstacles -= dt / 130;
+    if (maxObstacleSpeed > currentObstacleSpeed) currentObstacleSpeed += dt / 15;
+    if (ScoreSpeedZen) {
+        Score += dt;
+        ScoreSpeedZen->setText(kv::formatFloat(Score));
+    }
+}
+
+kv::Routine GameManager::SpawnObstacle() {
+    while (true) {
+        int n = static_cast<int>(obstaclePrefabs.size());
+        if (n == 0) co_return;
+        int index;
+        if (Zen) {
+            index = engine().random().range(0, n);
+        } else {
+            if (bnum < 0 || bnum >= n) co_return;  // the level has used its last template
+            index = bnum++;
+        }
+        const kv::Template& tpl = obstaclePrefabs[static_cast<size_t>(index)];
+        if (!tpl) {
+            kv::Log::error("GameManager: obstaclePrefabs/" + std::to_string(index) + " of '" + gameObject().name() +
+                           "' is empty; the stream ends");
+            co_return;
+        }
+        kv::GameObject& block = engine().instantiate(*tpl.root, kSpawnAt);
+        tempObstacle = block;
+        CurrentBlocks.push_back(block);
+        engine().trace().emit("spawn", {{"template", index}});
+        if (auto* obstacle = block.getComponent<Obstacle>()) obstacle->speed = currentObstacleSpeed;
+        else kv::Log::error("GameManager: template " + tpl.path + " has no Obstacle on its root; the block stands still");
+
+        co_await kv::waitRealSeconds(currentTimeBetweenObstacles);
+        // A wait that ends during a pause waits the pause out.
+        while (uIManager->gameState == GameState::PAUSED) co_await kv::nextFrame();
+        if (!playing()) co_return;
+    }
+}
+
+void GameManager::EndStream() {
+    stopAllRoutines();
+    spawning = false;
+}
+
+void GameManager::GameOver() {
+    if (!playing()) return;
+    engine().traceCall(*this, "GameOver");
+    EndStream();
+    if (auto* sound = soundManager("GameManager", "PlaySource(gameOver)")) sound->PlaySource(sound->gameOver);
+    if (!practice)
+        if (auto* music = levelMusic("GameManager", "StopMusic")) music->StopMusic();
+    uIManager->ShowGameOver();
+    retrigger(GameOverGlitch, "GOG");
+    CurrentBlocks.clear();
+    if (Deathsss) ++Deathsss->Deathss;
+    else kv::Log::info("GameManager: no death counter; this death is not counted");
+}
+
+void GameManager::GameOverZEN() {
+    if (!playing()) return;
+    engine().traceCall(*this, "GameOverZEN");
+    SavedKeys saved(engine());
+    if (Score > saved.getFloat(keys::BestScore)) saved.setFloat(keys::BestScore, Score);
+    showText(BestScore, kv::formatFloat(saved.getFloat(keys::BestScore)));
+    Score = 0;
+    startTimeBetweenObstacles = 1;
+    startObstacleSpeed = 8;
+    if (UIManager::instance) UIManager::instance->IsGame = false;
+    EndStream();
+    if (SpeedZen)
+        if (auto* sound = soundManager("GameManager", "PlaySource(gameOver), PlayMusic(menuMusic)")) {
+            sound->PlaySource(sound->gameOver);
+            sound->PlayMusic(sound->menuMusic);
+        }
+    uIManager->RestartZen();
+    CurrentBlocks.clear();
+}
+
+void GameManager::CompleteLvl() {
+    if (!playing()) return;
+    engine().traceCall(*this, "CompleteLvl");
+    if (CL) {
+        CL->resetTrigger("Anim");
+        CL->setTrigger("CL2");
+    }
+    retrigger(GameOverGlitch, "GOG");
+    showGems();
+    EndStream();
+    if (auto* sound = soundManager("GameManager", "PlaySource(gameOver)")) sound->PlaySource(sound->gameOver);
+    if (!practice)
+        if (auto* music = levelMusic("GameManager", "StopMusic")) music->StopMusic();
+    uIManager->ShowCompleteLvl();
+    CurrentBlocks.clear();
+}
+
+void GameManager::RestartGame() {
+    if (uIManager->gameState == GameState::PAUSED) resumeTimeAndSound(engine());
+    uIManager->ShowGameplay();
+    ClearScene();
+    CurrentBlocks.clear();
+    if (CL) CL->resetTrigger("CL2");
+}
+
+void GameManager::ClearScene() {
+    for (auto* block : engine().findGameObjectsWithTag("Obstacle")) engine().destroy(*block);
+    if (player) {
+        if (auto* sprite = player->getComponent<kv::SpriteRenderer>()) sprite->setEnabled(true);
+        if (auto* marker = player->getComponent<Player>()) {
+            player->transform().setPosition({marker->distanceFromCenter, kMarkerY, 0});
+            marker->side = Player::Side::Right;
+        }
+    }
+    kv::Physics::of(engine()).setGravity(kRightGravity);
+}
+
+void GameManager::restart() {
+    showGems();
+    bnum = a;
+}
+
+void GameManager::DestroyBlock() {
+    if (CurrentBlocks.empty()) return;
+    if (CurrentBlocks.front()) engine().destroy(*CurrentBlocks.front());
+    CurrentBlocks.erase(CurrentBlocks.begin());
+}
+
+void GameManager::InitVariables() {
+    currentTimeBetweenObstacles = startTimeBetweenObstacles;
+    currentObstacleSpeed = startObstacleSpeed;
+}

@@ -1,0 +1,33 @@
+#include "game/run/RunLinks.h"
+
+#include "game/audio/AudioManager.h"
+#include "game/audio/anamuz.h"
+#include "platform/ui/Text.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
+
+AudioManager* soundManager(const char* who, const char* call) {
+    if (auto* sound = AudioManager::Instance()) return sound;
+    kv::Log::info(std::string(who) + ": no sound manager in the scene; " + call + " skipped");
+    return nullptr;
+}
+
+void showText(const kv::Ref<kv::Text>& element, std::string text) {
+    if (element) element->setText(std::move(text));
+}
+
+anamuz* levelMusic(const char* who, const char* call) {
+    if (auto* music = anamuz::Instance()) return music;
+    kv::Log::info(std::string(who) + ": no level music in the scene; " + call + " skipped");
+    return nullptr;
+}
+
+void resumeTimeAndSound(kv::Engine& engine) {
+    engine.setTimeScale(1);
+    if (auto* audio = engine.service<kv::Audio>()) audio->setPaused(false);
+}
+
+void pauseTimeAndSound(kv::Engine& engine) {
+    engine.setTimeScale(0);
+    if (auto* audio = engine.service<kv::Audio>()) audio->setPaused(true);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Small helpers the run's components share for references the scene may leave empty.
+#include <string>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+// Clears, then sets an animation trigger: the next transition on it starts afresh. Nothing when the
+// animator is absent.
+inline void retrigger(const kv::Ref<kv::Animator>& anim, const std::string& trigger) {
+    if (!anim) return;
+    anim->resetTrigger(trigger);
+    anim->setTrigger(trigger);
+}
+
+// Shows or hides a panel with its children; nothing when the reference is empty.
+inline void showPanel(const kv::Ref<kv::GameObject>& panel, bool on) {
+    if (panel) panel->setActive(on);
+}
+
+// The animator on `object`, or an empty handle.
+inline kv::Ref<kv::Animator> animatorOn(const kv::Ref<kv::GameObject>& object) {
+    return object ? kv::Ref<kv::Animator>(object->getComponent<kv::Animator>()) : kv::Ref<kv::Animator>();
+}
+
+class anamuz;
+class AudioManager;
+namespace kv {
+class Text;
+}
+
+// The live sound manager, or null after one log line naming `who` and the skipped `call`.
+AudioManager* soundManager(const char* who, const char* call);
+// Writes `text` into a text element the scene may leave empty.
+void showText(const kv::Ref<kv::Text>& element, std::string text);
+
+// The live level-music component, or null after one log line naming `who` and the skipped `call`.
+anamuz* levelMusic(const char* who, const char* call);
+
+// Time scale 1 and the engine's sound going again: every way out of PAUSED.
+void resumeTimeAndSound(kv::Engine& engine);
+// Time scale 0 and the engine's sound paused (the level track, on the music bus, plays on).
+void pauseTimeAndSound(kv::Engine& engine);
