@@ -1,4 +1,5 @@
 #include "game/GameTypes.h"
+#include "game/autoplay/Autopilot.h"
 #include "platform/app/App.h"
 
-int main(int argc, char** argv) { return kv::runApp(argc, argv, {registerGameTypes, {}}); }
+int main(int argc, char** argv) { return kv::runApp(argc, argv, {registerGameTypes, autoplay::startAutoplay}); }

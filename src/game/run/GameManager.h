@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/levels/ObstacleList.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -43,7 +44,7 @@ public:
     kv::Ref<UIManager> uIManager;
     kv::Ref<kv::GameObject> player;
     kv::Ref<kv::GameObject> centerLine;
-    std::vector<kv::Template> obstaclePrefabs;
+    levels::ObstacleList obstaclePrefabs;  // template paths or {"chart": ...}
     float minTimeBetweenObstacles = 0.5f;
     float startTimeBetweenObstacles = 0.5f;
     float maxObstacleSpeed = 20;
