@@ -105,6 +105,7 @@ bool Autopilot::playing(Situation& s) const {
     s.inAir = marker->inAir;
     s.x = self.transform().position().x;
     s.vx = body.velocity().x;
+    s.pendingForce = body.pendingForce().x;
     s.cooldown = marker->cooldown();
     s.frameDt = engine_.time().deltaTime;
     s.fixedDt = engine_.time().fixedDeltaTime;

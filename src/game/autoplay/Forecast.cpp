@@ -60,15 +60,16 @@ public:
         if (s_.inAir) {
             // The next press counts only if the marker is back on the line before frame 1's update.
             float x = std::abs(s_.x), v = s_.x >= 0 ? s_.vx : -s_.vx;
-            int steps = stepsIn(1);
+            float push = std::abs(s_.pendingForce) / b.mass;
             bool landed = false;
-            for (int i = 0; i < steps && !landed; ++i) {
-                v -= b.gravity * s_.fixedDt;
+            for (int i = 0; i < stepsIn(1) && !landed; ++i) {
+                v += (push - b.gravity) * s_.fixedDt;
+                push = 0;
                 x += v * s_.fixedDt;
                 landed = x <= b.rest + kLandSlop;
             }
             if (!landed) return Plan{Press::None, horizon_, 0};
-        } else if (hitAt(s_.side * b.rest, 0)) {
+        } else if (hitAt(s_.side * b.rest, 0)) {  // frame 1's physics comes before any press
             return Plan{Press::None, 1, 0};
         }
         int rem0 = std::min(decrementsUntilReady(s_.cooldown), kRem - 1);
@@ -180,8 +181,8 @@ private:
     }
 
     // At rest on `x` through the physics steps of `frame`; false if a block is met.
+    // Frames without a physics step are checked too: a margin against a step that comes a frame early.
     bool restThrough(int frame, float x, int& crystals) const {
-        if (stepsIn(frame) == 0) return true;
         int k = frame - 1;
         if (hitAt(x, k)) return false;
         crystals = crystalsEntered(x, k, x, previousK(frame));
@@ -201,21 +202,22 @@ private:
         bool first = true;
         for (int f = m + 1; f <= m + 200; ++f) {
             int n = stepsIn(f);
-            for (int i = 0; i < n; ++i) {
-                v += ((first ? force : 0.0f) - b.gravity) * s_.fixedDt;
-                first = false;
-                d += v * s_.fixedDt;
-                bool landed = d <= b.rest + kLandSlop;
-                if (landed) d = b.rest;
+            for (int i = 0; i < std::max(n, 1); ++i) {
+                // A step meets the blocks where the frame put them with the marker where the last
+                // step left it: contacts are found before the step moves the marker.
                 Sample at{side * d, f - 1};
                 if (hitAt(at.x, at.k)) {
                     j.dead = true;
-                    j.deadFrame = f;
+                    j.deadFrame = std::min(f, horizon_);
                     return j;
                 }
                 j.crystals += crystalsEntered(at.x, at.k, prev.x, prev.k);
                 prev = at;
-                if (landed) {
+                if (n == 0) break;
+                v += ((first ? force : 0.0f) - b.gravity) * s_.fixedDt;
+                first = false;
+                d += v * s_.fixedDt;
+                if (d <= b.rest + kLandSlop) {
                     j.landFrame = f;
                     return j;
                 }

@@ -41,6 +41,7 @@ struct Situation {
     int side = 1;  // -1: left of the line, +1: right
     bool inAir = false;
     float x = 0.415f, vx = 0;  // the marker's centre and velocity across the line
+    float pendingForce = 0;    // a jump's force not yet applied by a physics step
     float cooldown = 0;        // the marker's cool-down after this frame's update
     float frameDt = 1.0f / 60;
     float fixedDt = 0.02f;
