@@ -12,6 +12,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 
 namespace autoplay {
 namespace {
@@ -78,6 +79,18 @@ void Autopilot::release() {
     if (!held_) return;
     queue({kv::InputEvent::Up, {}, {}});
     held_ = false;
+}
+
+void Autopilot::clickResume() {
+    // A tap on the button, as a player's: Escape would reach the pause button first while the
+    // gameplay panel still shows it.
+    for (auto* b : engine_.findObjectsOfType<kv::Button>()) {
+        if (b->keyboardRole() != kv::KeyRole::Resume || !b->canClick()) continue;
+        kv::Vec2 at = kv::uiFrameOf(b->gameObject()).screenRect().center();
+        queue({kv::InputEvent::Down, {std::round(at.x), std::round(at.y)}, {}});
+        held_ = true;
+        return;
+    }
 }
 
 void Autopilot::key(const std::string& name) {
@@ -159,7 +172,7 @@ void Autopilot::afterFrame() {
             release();
             if (++idleFrames_ >= kTapEvery) {
                 idleFrames_ = 0;
-                key("Escape");
+                clickResume();
             }
             return;
         case GameState::GAMEOVER:

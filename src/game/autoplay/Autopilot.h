@@ -8,8 +8,8 @@
 //
 // Around the runs: in the tap-to-start state it taps (holding the tap two frames, so the run's first
 // frame sees it held and the block stream starts with the run); after a game over it waits a second
-// and presses R (the restart button's key); after a completed level, or in a scene without a marker,
-// it does nothing; it presses Escape if the game is paused.
+// and presses R (the restart button's key); if the game is paused it taps the resume button; after a
+// completed level, or in a scene without a marker, it does nothing.
 //
 // Every event it queues is traced as `input` {"line": "<frame> down X Y" | "<frame> up" |
 // "<frame> keydown R" | ...}: the lines form an input script that replays the run.
@@ -39,6 +39,7 @@ private:
     void press(Press side);
     void release();
     void key(const std::string& name);
+    void clickResume();
     bool playing(Situation& out) const;
     kv::Vec2 pointFor(Press side) const;
 

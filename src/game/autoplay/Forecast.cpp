@@ -104,7 +104,6 @@ private:
         // Physics steps per frame, frame 1 onwards, as the engine's accumulator gives them.
         const int frames = horizon_ + 64;
         steps_.assign(static_cast<size_t>(frames + 1), 0);
-        prevK_.assign(static_cast<size_t>(frames + 1), -1);
         double acc = s_.accumulator;
         const int maxSteps = static_cast<int>((1.0f / 3.0f) / s_.fixedDt + 1e-6);
         for (int f = 1; f <= frames; ++f) {
@@ -118,19 +117,9 @@ private:
             acc = std::max(0.0, acc);
             steps_[static_cast<size_t>(f)] = n;
         }
-        // The block frame of the step before: the frame before the last one that had a step.
-        int last = -1;
-        for (int f = 1; f <= frames; ++f) {
-            prevK_[static_cast<size_t>(f)] = last;
-            if (steps_[static_cast<size_t>(f)] > 0) last = f - 1;
-        }
     }
     int stepsIn(int frame) const {
         return frame < static_cast<int>(steps_.size()) ? steps_[static_cast<size_t>(frame)] : 1;
-    }
-    // The block frame met by the previous physics step, for the steps of `frame`.
-    int previousK(int frame) const {
-        return frame < static_cast<int>(prevK_.size()) ? prevK_[static_cast<size_t>(frame)] : frame - 2;
     }
 
     void timed(const std::vector<Box>& boxes, float mx, float my, std::vector<Timed>& out) const {
@@ -185,7 +174,7 @@ private:
     bool restThrough(int frame, float x, int& crystals) const {
         int k = frame - 1;
         if (hitAt(x, k)) return false;
-        crystals = crystalsEntered(x, k, x, previousK(frame));
+        crystals = crystalsEntered(x, k, x, k - 1);
         return true;
     }
 
@@ -284,7 +273,7 @@ private:
     const Situation& s_;
     int horizon_;
     int remPlace_ = 0;
-    std::vector<int> steps_, prevK_;
+    std::vector<int> steps_;
     std::vector<Timed> hazards_, crystals_;
     std::vector<Entry> memo_;
     std::vector<JumpEntry> jumps_;

@@ -93,8 +93,7 @@ private:
             kv::Template t = library(b.templatePath, s.line, "block");
             float width = b.to - b.from;
             kv::GameObject& block = child(t, root, {sign(b.side) * (b.from + width / 2), b.offset * unit + b.length / 2, 0});
-            kv::Vec3 scale = block.transform().localScale();
-            block.transform().setLocalScale({scale.x * width, scale.y * b.length, scale.z});
+            block.transform().setLocalScale({width, b.length, 1});
             forTree(block, [&](kv::GameObject& o) { o.setTag(b.tag); });
         }
         for (const ChartCrystal& c : s.crystals) {

@@ -3,9 +3,10 @@
 // engine (never in the scene, cloned by the stream). A step's root is a clone of the chart's step
 // template (it must carry the Obstacle component; its tag is set to "Obstacle", which the run's
 // clean-up and the marker look for). Below it:
-//   - each block: a clone of its kind's template, scaled to (TO - FROM) x length, its inner edge FROM
-//     units from the line and its leading edge at the offset; every object of its tree takes the
-//     block's tag ("Obstacle" in levels, "ObstacleZEN" in an endless pool);
+//   - each block: a clone of its kind's template (a unit box, 1 x 1, centred on its root) scaled to
+//     (TO - FROM) x length, its inner edge FROM units from the line and its leading (lower) edge at
+//     the offset; every object of its tree takes the block's tag ("Obstacle" in levels,
+//     "ObstacleZEN" in an endless pool);
 //   - each crystal: a clone of the crystal template at its place, with its `index` field set;
 //   - the finish: a clone of the finish template on the line;
 //   - a checkpoint: a clone of the checkpoint template whose component with the fields `index` and

@@ -1,0 +1,111 @@
+// `kelvane --headless --autoplay` as a player would run it: the whole binary on the game's data, read
+// back through its trace.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+struct Launch {
+    pid_t pid = -1;
+    fs::path trace;
+};
+
+fs::path scratch() {
+    fs::path dir = fs::temp_directory_path() / ("kelvane-autoplay-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Starts the binary on `scene` with the autopilot, tracing into a file of its own. No shell.
+Launch launch(int scene, long long frames, int seed, const std::string& name) {
+    Launch r;
+    r.trace = scratch() / (name + ".jsonl");
+    std::vector<std::string> args = {KELVANE_BINARY, "--headless", "--autoplay", "--data", KELVANE_DATA_DIR,
+                                     "--prefs", ":memory:", "--scene", std::to_string(scene),
+                                     "--frames", std::to_string(frames), "--seed", std::to_string(seed),
+                                     "--trace", r.trace.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&r.pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) r.pid = -1;
+    posix_spawn_file_actions_destroy(&quiet);
+    return r;
+}
+
+// Waits for the run; its trace, one event a line, or nothing if it failed.
+std::vector<Json> finish(const Launch& r) {
+    int status = 0;
+    if (r.pid < 0 || waitpid(r.pid, &status, 0) != r.pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    std::vector<Json> events;
+    std::ifstream in(r.trace);
+    for (std::string line; std::getline(in, line);) events.push_back(Json::parse(line));
+    std::error_code ec;
+    fs::remove(r.trace, ec);
+    fs::remove(r.trace.parent_path(), ec);  // once the last run's trace is gone
+    return events;
+}
+
+bool isCall(const Json& e, const std::string& op) { return e["ev"] == "call" && e["op"] == op; }
+
+TEST(Autoplay, CompletesWorldOneTakingEveryCrystal) {
+    auto events = finish(launch(5, 6600, 1, "world1"));
+    ASSERT_FALSE(events.empty()) << "the run failed";
+    long long completed = -1;
+    std::map<std::string, int> prefs;
+    for (auto& e : events) {
+        EXPECT_FALSE(isCall(e, "GameOver")) << "a block ended a run at frame " << e["frame"];
+        if (isCall(e, "CompleteLvl")) completed = e["frame"];
+        if (e["ev"] == "pref") prefs[e["key"]] = e["value"];
+        if (e["ev"] == "input" && completed >= 0) ADD_FAILURE() << "input after the finish: " << e["line"];
+    }
+    ASSERT_GE(completed, 0) << "the finish was never reached";
+    EXPECT_EQ(prefs["G1"], 16);
+    for (int i = 1; i <= 16; ++i) EXPECT_EQ(prefs["C" + std::to_string(i) + "G1"], 1) << "crystal " << i;
+}
+
+TEST(Autoplay, LastsAMinuteOfThePlainEndlessModeForMostSeeds) {
+    constexpr int kSeeds = 10, kFps = 60;
+    constexpr long long kFrames = 62 * kFps;
+    std::vector<Launch> runs;
+    for (int seed = 1; seed <= kSeeds; ++seed) runs.push_back(launch(3, kFrames, seed, "zen" + std::to_string(seed)));
+    int lasted = 0;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        auto events = finish(runs[static_cast<size_t>(seed - 1)]);
+        ASSERT_FALSE(events.empty()) << "seed " << seed << ": the run failed";
+        long long started = -1, ended = kFrames;
+        for (auto& e : events) {
+            if (started < 0 && e["ev"] == "state" && e["to"] == "PLAYING") started = e["frame"];
+            if (isCall(e, "GameOverZEN")) {
+                ended = e["frame"];
+                break;
+            }
+        }
+        ASSERT_GE(started, 0) << "seed " << seed << ": no run started";
+        double seconds = static_cast<double>(ended - started) / kFps;
+        if (seconds >= 60) ++lasted;
+        else std::cerr << "seed " << seed << ": the first run ended after " << seconds << " s\n";
+    }
+    EXPECT_GE(lasted, 8);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// World 1 as shipped: its chart against its track, its scene, and its recorded solution replayed on
+// the real engine with the real data and audio.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "game/GameTypes.h"
+#include "game/levels/Chart.h"
+#include "game/run/GameManager.h"
+#include "game/run/ProgressBar.h"
+#include "game/run/UIManager.h"
+#include "platform/app/InputScript.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/ui/Image.h"
+#include "support/Headless.h"
+
+namespace {
+
+std::filesystem::path gameData() { return KELVANE_DATA_DIR; }
+
+std::string readText(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    EXPECT_TRUE(in) << p;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+levels::Chart world1() {
+    return levels::parseChart(readText(gameData() / "levels/world1.chart"), "levels/world1.chart");
+}
+
+// Where the stream's blocks come from and go: spawned at y = 20, the marker at y = -2.5, and the
+// level track started 60 ms in when the run starts.
+constexpr double kSpawnY = 20, kMarkerY = -2.5, kTrackLead = 0.06;
+
+TEST(World1, TheChartRunsAlongTheTrackAndHoldsItsSixteenCrystals) {
+    levels::Chart chart = world1();
+    kv::Json piece = kv::Json::parse(readText(std::filesystem::path(KELVANE_TEST_DIR) / "../tools/synth/pieces/L1B.json"));
+    double beat = 60.0 / piece.at("tempo").get<double>();
+    double offset = piece.at("offset").get<double>();
+    const kv::Json& last = piece.at("sections").back();
+    int bars = last.at("bar").get<int>() + last.at("bars").get<int>() - 1;
+    double trackEnd = offset + bars * 4 * beat;
+
+    // A step lands on the beat its label names.
+    double travel = (kSpawnY - kMarkerY) / chart.speed;
+    for (size_t i = 0; i < chart.steps.size(); i += 37) {
+        double lands = kTrackLead + travel + static_cast<double>(i) * chart.wait;
+        int n = static_cast<int>(std::lround((lands - offset) / beat));
+        EXPECT_NEAR(lands, offset + n * beat, 1e-6);
+        EXPECT_EQ(chart.steps[i].label, std::to_string(n / 4 + 1) + "." + std::to_string(n % 4 + 1));
+    }
+    // The finish is the last step, and lands as the music ends.
+    ASSERT_EQ(chart.finishStep(), static_cast<int>(chart.steps.size()) - 1);
+    double finishLands = kTrackLead + travel + chart.finishStep() * chart.wait;
+    EXPECT_NEAR(finishLands, trackEnd, 1e-6);
+
+    std::set<int> indices;
+    for (auto& s : chart.steps)
+        for (auto& c : s.crystals) indices.insert(c.index);
+    EXPECT_EQ(chart.crystalCount(), 16);
+    EXPECT_EQ(indices.size(), 16u);
+    EXPECT_EQ(*indices.begin(), 1);
+    EXPECT_EQ(*indices.rbegin(), 16);
+    for (auto& s : chart.steps)
+        for (auto& b : s.blocks) EXPECT_EQ(b.tag, "Obstacle") << "line " << s.line;
+}
+
+class Scene : public ::testing::Test {
+protected:
+    Scene() : game(gameData()) {
+        registerGameTypes();
+        kv::Log::setStderr(false);
+    }
+    ~Scene() override { kv::Log::setStderr(true); }
+    int prefInt(const std::string& key) { return game.engine().service<kv::Preferences>()->store().getInt(key, 0); }
+    kvtest::Headless game;
+};
+
+TEST_F(Scene, TheRecordedSolutionCompletesWorldOneWithEveryCrystal) {
+    game.load(5);
+    auto& run = *game.engine().findObjectOfType<GameManager>();
+    EXPECT_EQ(run.gamelevel, "G1");
+    EXPECT_EQ(run.count, "/16");
+    EXPECT_EQ(run.obstaclePrefabs.size(), world1().steps.size());
+
+    std::string script = readText(gameData() / "levels/world1.solution");
+    game.session().play(kv::parseInputScript(script, "levels/world1.solution"));
+    auto& ui = *game.engine().findObjectOfType<UIManager>();
+    double started = -1, ended = -1;
+    for (int frame = 0; frame < 6600 && ended < 0; ++frame) {
+        game.step();
+        if (started < 0 && ui.gameState == GameState::PLAYING) started = game.engine().time().time;
+        if (ui.gameState == GameState::GAMEOVER) ended = game.engine().time().time;
+    }
+    ASSERT_GE(ended, 0) << "the run did not end";
+    ASSERT_TRUE(ui.Completelvl->activeInHierarchy()) << "the run ended without reaching the finish";
+    EXPECT_FALSE(ui.gameOverGui->activeInHierarchy());
+    for (auto& e : game.engine().trace().eventsOf("call")) EXPECT_NE(e["op"], "GameOver");
+
+    EXPECT_EQ(prefInt("G1"), 16);
+    for (int i = 1; i <= 16; ++i) EXPECT_EQ(prefInt("C" + std::to_string(i) + "G1"), 1) << "crystal " << i;
+
+    // The progress bar is full exactly when the run reaches the finish.
+    auto& bar = *game.engine().findObjectOfType<ProgressBar>();
+    EXPECT_NEAR(bar.FinallyCheck, ended - started, 0.05);
+}
+
+}  // namespace
