@@ -3,14 +3,15 @@
 #include <SDL.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 
 #include "platform/app/Session.h"
 #include "platform/app/Window.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/scene/DataFiles.h"
 
 namespace kv {
@@ -45,21 +46,25 @@ std::string readFile(const std::string& path, const char* what) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+bool digitsOnly(const std::string& s) {
+    return !s.empty() && s.size() <= 12 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::pair<int, int> windowSize(const std::string& text) {
-    std::smatch m;
-    if (!std::regex_match(text, m, std::regex(R"((\d{1,5})x(\d{1,5}))")))
-        throw DataError("--window: expected WIDTHxHEIGHT, got \"" + text + "\"");
-    int w = std::stoi(m[1]), h = std::stoi(m[2]);
-    if (w < 1 || h < 1 || w > 16384 || h > 16384) throw DataError("--window: expected a size from 1x1 to 16384x16384");
-    return {w, h};
+    auto x = text.find('x');
+    std::string w = text.substr(0, x), h = x == std::string::npos ? "" : text.substr(x + 1);
+    if (!digitsOnly(w) || !digitsOnly(h)) throw DataError("--window: expected WIDTHxHEIGHT, got \"" + text + "\"");
+    auto wi = parseInt(w), hi = parseInt(h);
+    if (!wi || !hi || *wi < 1 || *hi < 1 || *wi > 16384 || *hi > 16384)
+        throw DataError("--window: expected a size from 1x1 to 16384x16384");
+    return {*wi, *hi};
 }
 
 // "shot.png@120" → ("shot.png", 120)
 std::pair<std::string, long long> screenshotSpec(const std::string& text) {
     auto at = text.rfind('@');
-    std::smatch m;
     std::string frame = at == std::string::npos ? "" : text.substr(at + 1);
-    if (at == std::string::npos || at == 0 || !std::regex_match(frame, m, std::regex(R"(\d{1,12})")))
+    if (at == std::string::npos || at == 0 || !digitsOnly(frame))
         throw DataError("--screenshot: expected FILE@FRAME, got \"" + text + "\"");
     return {text.substr(0, at), std::stoll(frame)};
 }
