@@ -6,6 +6,7 @@
 #include "game/run/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Physics.h"
@@ -44,7 +45,13 @@ void Player::update() {
             FlashSideLeft->setTrigger("FlashSideLeft");
         }
     }
-    UIManager& screens = *GameManager::Instance.checked().uIManager;
+    GameManager* run = GameManager::Instance.get();
+    if (!run) {
+        if (!warnedNoRun_) kv::Log::error("Player: no run controller in the scene; the marker does not steer");
+        warnedNoRun_ = true;
+        return;
+    }
+    UIManager& screens = *run->uIManager;
     if (screens.gameState != GameState::PLAYING) return;
     NextSideTime -= engine().time().deltaTime;
     if (!inAir && !screens.IsButton() && in.pressHeld()) steer(in.position().x, width);

@@ -54,6 +54,7 @@ private:
     void hideSprite();
 
     float NextSideTime = 0;
+    bool warnedNoRun_ = false;
 };
 
 template <>

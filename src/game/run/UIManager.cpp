@@ -1,5 +1,7 @@
 #include "game/run/UIManager.h"
 
+#include <array>
+
 #include <algorithm>
 
 #include "game/audio/AudioManager.h"
@@ -37,6 +39,18 @@ void UIManager::reflect(kv::TypeBuilder<UIManager>& t) {
         .field("CL", &UIManager::CL)
         .field("Playoff", &UIManager::Playoff)
         .field("Motivation", &UIManager::Motivation)
+        .field("Ontext", &UIManager::Ontext)
+        .field("Ontext2", &UIManager::Ontext2)
+        .field("Ontext3", &UIManager::Ontext3)
+        .field("Ontext4", &UIManager::Ontext4)
+        .field("Ontext5", &UIManager::Ontext5)
+        .field("Ontext6", &UIManager::Ontext6)
+        .field("Ontext7", &UIManager::Ontext7)
+        .field("Ontext8", &UIManager::Ontext8)
+        .field("Ontext9", &UIManager::Ontext9)
+        .field("Ontext10", &UIManager::Ontext10)
+        .field("Ontext11", &UIManager::Ontext11)
+        .field("MotivationText", &UIManager::MotivationText)
         .op("ShowGameplay", &UIManager::ShowGameplay)
         .op("ShowPauseMenu", &UIManager::ShowPauseMenu)
         .op("HidePauseMenu", &UIManager::HidePauseMenu)
@@ -156,6 +170,10 @@ void UIManager::HidePauseMenu() {
     if (auto* audio = engine().service<kv::Audio>()) audio->setPaused(false);
 }
 
+std::array<kv::Ref<TypeOutScript>*, 11> UIManager::typeOutTexts() {
+    return {&Ontext, &Ontext2, &Ontext3, &Ontext4, &Ontext5, &Ontext6, &Ontext7, &Ontext8, &Ontext9, &Ontext10, &Ontext11};
+}
+
 void UIManager::ShowGameOver() {
     IsGame = false;
     MOD = engine().random().range(0, static_cast<int>(Motivation.size()));
@@ -164,6 +182,8 @@ void UIManager::ShowGameOver() {
     setState(GameState::GAMEOVER);
     if (!Practice)
         if (auto* sound = soundManager("UIManager", "PlayMusic(menuMusic)")) sound->PlayMusic(sound->menuMusic);
+    for (auto* t : typeOutTexts())
+        if (*t) (*t)->OnText();
     if (BAR) BAR->isDeath = true;
 }
 
@@ -176,6 +196,8 @@ void UIManager::ShowCompleteLvl() {
 }
 
 void UIManager::Restart() {
+    for (auto* t : typeOutTexts())
+        if (*t) (*t)->OffText();
     if (MOD >= 0 && MOD < static_cast<int>(Motivation.size())) showPanel(Motivation[static_cast<size_t>(MOD)], false);
     retrigger(anim, "Anim");
     clicked = true;

@@ -9,9 +9,11 @@
 // animators and the motivation messages. Registers itself as `instance` before its first frame.
 // Leaving PAUSED in any way restores the time scale and the engine's sound; losing the window's
 // focus while PLAYING opens the pause menu.
+#include <array>
 #include <string>
 #include <vector>
 
+#include "game/effects/TypeOutScript.h"
 #include "game/run/GameState.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
@@ -43,6 +45,10 @@ public:
     kv::Ref<kv::GameObject> CL;
     kv::Ref<kv::GameObject> Playoff;
     std::vector<kv::Ref<kv::GameObject>> Motivation;
+    // The game-over panel's type-out texts, typed in this order.
+    kv::Ref<TypeOutScript> Ontext, Ontext2, Ontext3, Ontext4, Ontext5, Ontext6, Ontext7, Ontext8, Ontext9,
+        Ontext10, Ontext11;
+    std::vector<kv::Ref<TypeOutScript>> MotivationText;  // settable in the scene; nothing reads it
 
     static void reflect(kv::TypeBuilder<UIManager>& t);
 
@@ -67,6 +73,7 @@ public:
     void onApplicationFocus(bool focused) override;
 
 private:
+    std::array<kv::Ref<TypeOutScript>*, 11> typeOutTexts();
     enum class Layout { Menu, Gameplay, GameOver, Complete };
     void layout(Layout l);
     void backToMenu(bool clearTexts);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -243,13 +244,15 @@ TEST_F(TypeOut, LengthsCountSixteenBitUnits) {
     EXPECT_EQ(text("Line"), "é€😀x");
 }
 
-// Scene values that would break the steps: no Text, TotalTypeTime over an empty text, a negative i.
+// Scene values that would break the steps: no Text, TotalTypeTime over an empty text, a negative i,
+// an i about to overflow.
 TEST_F(TypeOut, UnusableSceneValuesNeitherThrowNorSpoilTheText) {
     kv::LogCapture log;
     game.loadText(Json{{"objects",
                         {line("Bare", {{"FinalText", "abc"}}, false),
                          line("Empty", {{"FinalText", ""}, {"TotalTypeTime", 0.0}, {"TypeRate", 0.25}}),
-                         line("Behind", {{"FinalText", "abc"}, {"i", -3}, {"RandomCharacterChangeRate", 0}})}}}
+                         line("Behind", {{"FinalText", "abc"}, {"i", -3}, {"RandomCharacterChangeRate", 0}}),
+                         line("Far", {{"FinalText", "abc"}, {"i", INT_MAX - 1}})}}}
                       .dump());
     game.step(3);
     typeOut("Bare").Skip();
@@ -260,6 +263,7 @@ TEST_F(TypeOut, UnusableSceneValuesNeitherThrowNorSpoilTheText) {
     EXPECT_EQ(typeOut("Empty").TypeRate, 0.25f);
     EXPECT_EQ(text("Empty"), "");
     EXPECT_EQ(text("Behind"), "abc");  // started from 0: three passes type "", "a", "ab", then the whole
+    EXPECT_EQ(typeOut("Far").i, INT_MAX);  // stays past the end instead of wrapping round
 }
 
 }  // namespace

@@ -193,4 +193,18 @@ TEST_F(Marker, TheCountTextShowsPickupsOnlyDuringARun) {
     EXPECT_EQ(game.find("Canvas")->transform().find("Gameplay/Count")->gameObject().getComponent<kv::Text>()->text(), "1");
 }
 
+TEST_F(Marker, WithoutARunControllerItFlashesAndLogsOnce) {
+    kv::LogCapture log;
+    load([](kv::Json& s) {
+        auto& objects = s["objects"];
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (objects[i]["name"] == "Run") objects.erase(i);
+    });
+    tap(kRightX);
+    tap(kRightX);
+    EXPECT_EQ(log.count("Player: no run controller in the scene"), 1);
+    EXPECT_FALSE(log.contains("threw"));
+    EXPECT_EQ(game.component<kv::Animator>("FlashR")->currentState(), "FlashSide");
+}
+
 }  // namespace

@@ -322,3 +322,34 @@ TEST_F(LevelTrack, PracticeFlagsLeaveTheTrackAlone) {
 }
 
 }  // namespace
+
+TEST_F(Screens, GameOverTypesOutItsTextsInOrderAndRestartClearsThem) {
+    load([](kv::Json& scene) {
+        for (auto& o : scene["objects"])
+            if (o["name"] == "Canvas")
+                for (auto& panel : o["children"])
+                    if (panel["name"] == "GameOver")
+                        for (const char* name : {"T1", "T2"})
+                            panel["children"].push_back({{"name", name}, {"components", {
+                                {{"type", "RectTransform"}}, {{"type", "Text"}},
+                                {{"type", "TypeOutScript"}, {"FinalText", std::string("RUN ") + name}, {"TypeRate", 0.05}}}}});
+        auto& ui = runtest::componentIn(scene, "UI", "UIManager");
+        ui["Ontext"] = "Canvas/GameOver/T1:TypeOutScript";
+        ui["Ontext2"] = "Canvas/GameOver/T2:TypeOutScript";
+    });
+    auto text = [&](const char* name) { return game.find(std::string("Canvas/GameOver/") + name)->getComponent<kv::Text>()->text(); };
+    tap(kRightX);
+    run().GameOver();
+    game.step(60);
+    EXPECT_EQ(text("T1"), "RUN T1");
+    EXPECT_EQ(text("T2"), "RUN T2");
+    ui().Restart();
+    game.step(2);
+    tap(kRightX);  // the release clears `clicked`
+    tap(kRightX);
+    run().GameOver();
+    game.step(2);
+    EXPECT_LT(text("T1").size(), std::string("RUN T1").size());  // typing again from the start
+    game.step(60);
+    EXPECT_EQ(text("T1"), "RUN T1");
+}
