@@ -150,8 +150,10 @@ void EventSystem::keys(const std::vector<std::string>& pressed) {
     for (const std::string& k : pressed) {
         Button* b = nullptr;
         if (k == "Escape") {
-            b = marked(KeyRole::Pause);
-            if (!b) b = marked(KeyRole::Resume);
+            // A showing resume button means the game is paused, even where the pause button stays
+            // on screen behind the pause panel: Escape then resumes.
+            b = marked(KeyRole::Resume);
+            if (!b) b = marked(KeyRole::Pause);
         } else if (isRestartKey(k)) {
             b = marked(KeyRole::Restart);
         }

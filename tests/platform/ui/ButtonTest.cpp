@@ -214,6 +214,7 @@ TEST_F(Buttons, EscapeAndRClickTheMarkedButtons) {
         {"Escape with only the resume button active", [&] { pause->setActive(false); resume->setActive(true); }, "Escape", 2},
         {"a pause button that is not interactable is passed over",
          [&] { pause->setActive(true); pause->getComponent<kv::Button>()->setInteractable(false); }, "Escape", 2},
+        {"Escape with both showing resumes", [&] { pause->getComponent<kv::Button>()->setInteractable(true); }, "Escape", 2},
         {"Escape with neither", [&] { pause->setActive(false); resume->setActive(false); }, "Escape", 0},
         {"R", [] {}, "R", 3},
         {"r", [] {}, "r", 3},
