@@ -123,26 +123,5 @@ ClipPtr sineClip(double hz, double seconds, float amplitude) {
     return clip;
 }
 
-TempDir::TempDir() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "bench";
-    for (char& c : name)
-        if (c == '/') c = '_';
-    dir_ = std::filesystem::temp_directory_path() / ("kelvane-audio-" + std::to_string(getpid()) + "-" + name);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-}
-
-std::string TempDir::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    std::string file = path(name);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-    return file;
-}
 
 }  // namespace kv::test

@@ -8,6 +8,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/OggEncoder.h"
+#include "support/TempDir.h"
 
 namespace kv::test {
 
@@ -31,19 +32,5 @@ ClipPtr constantClip(std::size_t frames, float left, float right);
 ClipPtr rampClip(std::size_t frames, float step);
 ClipPtr sineClip(double hz, double seconds, float amplitude);
 
-// A fresh folder for the running test, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-
-private:
-    std::filesystem::path dir_;
-};
 
 }  // namespace kv::test

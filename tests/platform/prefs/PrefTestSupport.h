@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers for the preference store tests: a temporary folder, whole-file reads and writes,
+// Small helpers for the preference store tests: whole-file reads and writes,
 // and running a check in a child process.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,33 +11,11 @@
 #include <iterator>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace kv::test {
 
 namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "kelvane-prefs-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        // Tests take write access away; give it back so everything can go.
-        std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(path_, ec); it != fs::recursive_directory_iterator();
-             it.increment(ec))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 inline std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
