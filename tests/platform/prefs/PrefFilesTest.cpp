@@ -24,15 +24,7 @@ const auto kWhen = std::chrono::system_clock::from_time_t(1709618828);
 const PrefClock kClock = [] { return kWhen; };
 const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
 
-class PrefFilesTest : public ::testing::Test {
-protected:
-    void SetUp() override { Log::setStderr(false); }
-    void TearDown() override { Log::setStderr(true); }
-
-    TempDir dir;
-    std::string path = dir.file("prefs.db");
-    LogCapture log;
-};
+using PrefFilesTest = test::PrefsFixture;
 
 void runSql(const std::string& path, const char* sql) {
     sqlite3* db = nullptr;

@@ -12,16 +12,8 @@ namespace kv {
 namespace {
 
 using test::TempDir;
+using PrefStoreTest = test::PrefsFixture;
 
-class PrefStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override { Log::setStderr(false); }
-    void TearDown() override { Log::setStderr(true); }
-
-    TempDir dir;
-    std::string path = dir.file("prefs.db");
-    LogCapture log;
-};
 
 TEST_F(PrefStoreTest, EmptyStoreReadsDefaults) {
     for (const std::string& where : {std::string(PrefStore::kMemory), path}) {

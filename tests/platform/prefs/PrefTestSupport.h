@@ -11,6 +11,9 @@
 #include <iterator>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
 #include "support/TempDir.h"
 
 namespace kv::test {
@@ -25,6 +28,17 @@ inline std::string readBytes(const std::string& path) {
 inline void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
+
+// A store file in a fresh folder, with the log captured and kept off standard error.
+class PrefsFixture : public ::testing::Test {
+protected:
+    void SetUp() override { Log::setStderr(false); }
+    void TearDown() override { Log::setStderr(true); }
+
+    TempDir dir;
+    std::string path = dir.file("prefs.db");
+    LogCapture log;
+};
 
 // Runs `body` in a forked child and returns its exit code, or -signal when a signal ended it.
 inline int runInChild(const std::function<int()>& body) {
