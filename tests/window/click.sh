@@ -10,7 +10,7 @@ trap 'rm -rf "$dir"' EXIT
 "$bin" --data "$data" --scene 5 --prefs :memory: --frames 480 \
   --trace "$dir/trace.jsonl" --screenshot "$dir/shot.png@30" 2>"$dir/err" &
 pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kelvane$' | head -n 1)
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kelvane' | head -n 1)
 sleep 0.5
 # The button sits 440 canvas units below the middle; the 450 × 800 window shows the canvas at 0.625.
 xdotool mousemove --window "$wid" 225 675 mousedown 1
