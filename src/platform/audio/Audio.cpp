@@ -10,10 +10,10 @@
 
 namespace kv {
 
-Audio::Audio(Engine& engine, std::filesystem::path dataDir, bool headless, const char* driver)
+Audio::Audio(Engine& engine, std::filesystem::path dataDir, bool headless, const char* driver, bool mixAll)
     : engine_(engine), folder_(std::move(dataDir) / "audio") {
     if (headless) {
-        auto clock = std::make_unique<HeadlessAudio>(mixer_);
+        auto clock = std::make_unique<HeadlessAudio>(mixer_, mixAll);
         headless_ = clock.get();
         output_ = std::move(clock);
     } else {

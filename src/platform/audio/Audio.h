@@ -32,9 +32,11 @@ class HeadlessAudio;
 
 class Audio : public Service {
 public:
-    // headless: the simulated clock; otherwise an SDL device (none or a lost one: silent, one log
-    // line), through `driver` when given ("dummy", "pulseaudio"...).
-    Audio(Engine& engine, std::filesystem::path dataDir, bool headless, const char* driver = nullptr);
+    // headless: the simulated clock, mixing only what something listens to unless `mixAll`;
+    // otherwise an SDL device (none or a lost one: silent, one log line), through `driver` when
+    // given ("dummy", "pulseaudio"...).
+    Audio(Engine& engine, std::filesystem::path dataDir, bool headless, const char* driver = nullptr,
+          bool mixAll = true);
     ~Audio() override;
 
     Mixer& mixer() { return mixer_; }

@@ -140,6 +140,7 @@ bool Mixer::sourceSpectrum(SourceId id, std::span<float> bins, int channel) {
         Source* s = find(id);
         if (!s) return false;
         if (!s->tap) s->tap = std::make_unique<SampleHistory>();
+        listened_ = true;
         s->tap->latest(channel, spectrumSamples_);
     }
     fft_.compute(spectrumSamples_, bins);
@@ -173,6 +174,7 @@ bool Mixer::outputSpectrum(std::span<float> bins, int channel) {
     spectrumSamples_.resize(bins.size() * 2);
     {
         std::lock_guard lock(mutex_);
+        listened_ = true;
         output_.latest(channel, spectrumSamples_);
     }
     fft_.compute(spectrumSamples_, bins);
@@ -220,6 +222,30 @@ void Mixer::render(float* out, std::size_t frames) {
         }
     }
     music_.mixInto(out, frames);
+}
+
+void Mixer::skip(std::size_t frames) {
+    {
+        std::lock_guard lock(mutex_);
+        for (Slot& slot : slots_) {
+            Source& s = slot.source;
+            if (!slot.alive || paused_) continue;
+            if (s.playing && s.clip) {
+                std::size_t length = s.clip->frames(), to = s.pos + frames;
+                if (to < length) s.pos = to;
+                else if (s.loop && length > 0) s.pos = to % length;
+                else s.playing = false, s.pos = 0;
+            }
+            for (OneShot& shot : s.shots) shot.pos += frames;
+            std::erase_if(s.shots, [](const OneShot& shot) { return shot.pos >= shot.clip->frames(); });
+        }
+    }
+    music_.skip(frames);
+}
+
+bool Mixer::listened() const {
+    std::lock_guard lock(mutex_);
+    return listened_;
 }
 
 }  // namespace kv

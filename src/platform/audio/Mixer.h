@@ -69,6 +69,11 @@ public:
 
     // Renders `frames` interleaved stereo frames into out, replacing what is there.
     void render(float* out, std::size_t frames);
+    // Moves every voice and track on by `frames` as render() would, without mixing anything: for a
+    // headless run that nothing listens to. Sources, one-shots and tracks end when they would have.
+    void skip(std::size_t frames);
+    // Something reads what is mixed: a source's spectrum tap or the output spectrum was asked for.
+    bool listened() const;
 
 private:
     struct OneShot {
@@ -100,6 +105,7 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     float master_ = 1.0f;
     bool paused_ = false;
+    bool listened_ = false;  // a tap or the output spectrum was asked for
     SampleHistory output_;
     std::vector<float> scratch_;
 
