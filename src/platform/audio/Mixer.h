@@ -34,6 +34,8 @@ public:
     Mixer& operator=(const Mixer&) = delete;
 
     // Sources. Calls with an absent handle do nothing and queries answer a default.
+    // A clip still decoding is waited for where it starts to sound (play, playOneShot); a streamed
+    // clip's file is opened where it is handed in (setClip, playOneShot): rendering waits on neither.
     SourceId createSource();
     void destroySource(SourceId id);  // what it plays stops at once
     bool contains(SourceId id) const;
@@ -80,9 +82,11 @@ private:
         ClipPtr clip;
         std::size_t pos = 0;
         float scale = 1.0f;
+        std::unique_ptr<ClipStream> stream;  // a streamed clip's decoder
     };
     struct Source {
         ClipPtr clip;
+        std::unique_ptr<ClipStream> stream;
         std::size_t pos = 0;
         bool playing = false;
         bool loop = false;

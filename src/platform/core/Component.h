@@ -2,7 +2,10 @@
 // The base of every component. The engine calls the virtual callbacks in the frame order of the
 // frame driver (see Engine.h); a throw out of any of them is logged with object, component and
 // callback, and the frame goes on.
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -12,6 +15,19 @@ namespace kv {
 class GameObject;
 class Transform;
 class Engine;
+
+// How a component's concrete type converts to the types it is asked for, learnt once per pair by
+// dynamic_cast (whose type-name compares are too slow for every lookup of every frame).
+struct CastTable {
+    static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+    std::vector<std::pair<const void*, std::ptrdiff_t>> offsets;  // (type key, offset or kNotA)
+};
+
+// One address per C++ type: the key of a cast.
+template <class T>
+struct CastKey {
+    static constexpr char id = 0;
+};
 
 class Component : public Object {
 public:
@@ -55,9 +71,27 @@ public:
     void cancelInvoke(const std::string& op);
     bool isInvoking(const std::string& op) const;
 
+    // This component as a T, or null: dynamic_cast's answer, remembered per concrete type.
+    template <class T>
+    T* as() {
+        const void* key = &CastKey<T>::id;
+        CastTable& table = castTable();
+        for (auto& [k, offset] : table.offsets)
+            if (k == key) return offset == CastTable::kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(this) + offset);
+        T* t = dynamic_cast<T*>(this);
+        table.offsets.emplace_back(key, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(this) : CastTable::kNotA);
+        return t;
+    }
+    template <class T>
+    const T* as() const {
+        return const_cast<Component*>(this)->as<T>();
+    }
+
 private:
     friend class Engine;
     friend class GameObject;
+    CastTable& castTable();
+    CastTable* castTable_ = nullptr;  // shared by every component of this concrete type
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
