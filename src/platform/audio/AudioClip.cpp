@@ -95,7 +95,7 @@ std::vector<float> decodeBytes(std::span<const std::uint8_t> bytes, const std::s
 void AudioClip::wait() const {
     if (ready_.load(std::memory_order_acquire)) return;
     std::unique_lock lock(readyMutex_);
-    readyChanged_.wait(lock, [this] { return ready_; });
+    readyChanged_.wait(lock, [this] { return ready_.load(); });
 }
 
 void AudioClip::markPending() {

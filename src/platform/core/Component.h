@@ -2,10 +2,7 @@
 // The base of every component. The engine calls the virtual callbacks in the frame order of the
 // frame driver (see Engine.h); a throw out of any of them is logged with object, component and
 // callback, and the frame goes on.
-#include <cstddef>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -15,19 +12,6 @@ namespace kv {
 class GameObject;
 class Transform;
 class Engine;
-
-// How a component's concrete type converts to the types it is asked for, learnt once per pair by
-// dynamic_cast (whose type-name compares are too slow for every lookup of every frame).
-struct CastTable {
-    static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
-    std::vector<std::pair<const void*, std::ptrdiff_t>> offsets;  // (type key, offset or kNotA)
-};
-
-// One address per C++ type: the key of a cast.
-template <class T>
-struct CastKey {
-    static constexpr char id = 0;
-};
 
 class Component : public Object {
 public:
