@@ -104,10 +104,13 @@ private:
         if (name == "labels") {
             args(2, "labels BEATS-PER-BAR BAR.BEAT");
             auto meter = integer(w[1]);
-            if (!meter || *meter < 1) fail("beats per bar as a whole number from 1, got " + quoted(w[1]));
+            if (!meter || *meter < 1 || *meter > kMaxMeter)
+                fail("beats per bar as a whole number from 1 to " + std::to_string(kMaxMeter) + ", got " + quoted(w[1]));
             meter_ = *meter;
             auto [bar, beat] = label(w[2]);
-            if (bar < 1 || beat < 1 || beat > meter_) fail("a first label BAR.BEAT with BEAT from 1 to " + std::to_string(meter_) + ", got " + quoted(w[2]));
+            if (bar < 1 || bar > kMaxBar || beat < 1 || beat > meter_)
+                fail("a first label BAR.BEAT with BAR from 1 to " + std::to_string(kMaxBar) + " and BEAT from 1 to " +
+                     std::to_string(meter_) + ", got " + quoted(w[2]));
             firstBeat_ = (bar - 1) * meter_ + (beat - 1);
         } else if (name == "wait") {
             args(1, "wait SECONDS");
@@ -155,7 +158,7 @@ private:
     }
 
     std::string expectedLabel() const {
-        int beat = firstBeat_ + static_cast<int>(chart_.steps.size());
+        long long beat = firstBeat_ + static_cast<long long>(chart_.steps.size());
         return std::to_string(beat / meter_ + 1) + "." + std::to_string(beat % meter_ + 1);
     }
 
@@ -258,6 +261,9 @@ private:
 
     // Where the marker rests: a crystal there is taken by staying on its side.
     static constexpr float kRestDistance = 0.415f;
+    // Far beyond any level, and small enough that bar x meter + steps stays well inside an int.
+    static constexpr int kMaxMeter = 64;
+    static constexpr int kMaxBar = 100000;
 
     Chart chart_;
     int line_ = 0;

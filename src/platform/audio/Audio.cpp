@@ -114,6 +114,7 @@ ClipPtr Audio::clip(const std::string& name, const std::string& where) {
 // The headers are read here, so a file that is not Ogg Vorbis is refused at once; the samples later.
 ClipPtr Audio::prepareOgg(const std::string& path, const std::string& name) {
     VorbisReader reader = VorbisReader::openFile(path);
+    if (reader.length() == 0) throw AudioError("audio: " + name + ": holds no audio");
     double seconds = static_cast<double>(reader.length()) / reader.rate();
     if (seconds > kMaxClipSeconds)
         throw AudioError("audio: " + name + ": is longer than " + std::to_string(static_cast<int>(kMaxClipSeconds)) +

@@ -90,6 +90,9 @@ TEST(ChartParse, LabelsFollowTheBeats) {
     EXPECT_EQ(c.steps[2].label, "3.1");
     EXPECT_TRUE(c.steps[2].blocks.empty());  // a label alone is an empty step
     EXPECT_EQ(c.steps[3].blocks.size(), 1u);
+    // The largest labels allowed still count on.
+    auto last = levels::parseChart("@labels 64 100000.64\n100000.64 .\n100001.1 .\n", "levels/test.chart");
+    EXPECT_EQ(last.steps[1].label, "100001.1");
 }
 
 TEST(ChartParse, BadLinesNameTheFileTheLineAndWhatWasExpected) {
@@ -120,8 +123,12 @@ TEST(ChartParse, BadLinesNameTheFileTheLineAndWhatWasExpected) {
         {h + "@kind R 0..1 t.json\n", "expected a kind name that is not a side or an item word, got \"R\""},
         {h + "@kind odd 0..1 len t.json\n", "expected @kind NAME FROM..TO [len UNITS] TEMPLATE"},
         {"@labels 4 2.1\n2.1 .\n2.3 .\n", "levels/test.chart:3: expected step 2.2 (steps go one beat at a time), got \"2.3\""},
-        {"@labels 4 2.5\n", "expected a first label BAR.BEAT with BEAT from 1 to 4, got \"2.5\""},
-        {"@labels 0 1.1\n", "expected beats per bar as a whole number from 1, got \"0\""},
+        {"@labels 4 2.5\n", "expected a first label BAR.BEAT with BAR from 1 to 100000 and BEAT from 1 to 4, got \"2.5\""},
+        {"@labels 0 1.1\n", "expected beats per bar as a whole number from 1 to 64, got \"0\""},
+        // Numbers whose beat count overflowed an int.
+        {"@labels 100000 30000.1\n", "levels/test.chart:1: expected beats per bar as a whole number from 1 to 64"},
+        {"@labels 2 1073741824.2\n1073741824.2 .\n1073741825.1 .\n",
+         "levels/test.chart:1: expected a first label BAR.BEAT with BAR from 1 to 100000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

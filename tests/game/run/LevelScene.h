@@ -47,7 +47,8 @@ constexpr float kRightX = 540, kLeftX = 180, kMidY = 640;
 
 class Level : public ::testing::Test {
 protected:
-    explicit Level(double fps = 60, const std::filesystem::path& data = gameData()) : game(data, fps) {
+    explicit Level(double fps = 60, const std::filesystem::path& data = gameData(), const std::string& prefs = ":memory:")
+        : game(data, fps, prefs) {
         registerGameTypes();
         kv::Log::setStderr(false);
     }
