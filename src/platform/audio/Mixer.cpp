@@ -212,6 +212,10 @@ bool Mixer::musicSpectrum(std::span<float> bins, int channel) {
     std::fill(bins.begin(), bins.end(), 0.0f);
     if (!validSpectrumSize(bins.size()) || !validChannel(channel)) return false;
     spectrumSamples_.resize(bins.size() * 2);
+    {
+        std::lock_guard lock(mutex_);
+        listened_ = true;  // a visual that follows the music counts as a listener
+    }
     music_.latestTapped(channel, spectrumSamples_);
     fft_.compute(spectrumSamples_, bins);
     return true;
