@@ -37,12 +37,15 @@
 #include "game/effects/BeatDetector.h"
 #include "game/effects/CameraFix.h"
 #include "game/effects/CircleAnimation.h"
+#include "game/effects/FlashReduced.h"
+#include "game/effects/FlashReductionSetting.h"
 #include "game/effects/CameraManager.h"
 #include "game/effects/CameraTrigger.h"
 #include "game/effects/NumAnimController.h"
 #include "game/effects/PereborCIFR.h"
 #include "game/effects/PereborCIFRMore.h"
 #include "game/effects/PereborText.h"
+#include "game/effects/RunFeedback.h"
 #include "game/effects/SimplePixelizer.h"
 #include "game/effects/Startanim.h"
 #include "game/effects/TypeOutScript.h"
@@ -96,4 +99,7 @@ void registerGameTypes() {
     types.add<Animation2D>("Animation2D");
     types.add<SimplePixelizer>("SimplePixelizer");
     types.add<NumAnimController>("NumAnimController");
+    types.add<FlashReduced>("FlashReduced");
+    types.add<FlashReductionSetting>("FlashReductionSetting");
+    types.add<RunFeedback>("RunFeedback");
 }
