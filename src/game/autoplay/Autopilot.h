@@ -28,7 +28,6 @@ class Autopilot : public kv::Service {
 public:
     explicit Autopilot(kv::Engine& engine) : engine_(engine) {}
 
-    void fixedStep(float dt) override;
     void afterFrame() override;
 
     // The last look-ahead, for tests.
@@ -45,8 +44,6 @@ private:
 
     kv::Engine& engine_;
     Plan plan_;
-    double accumulator_ = 0;  // mirrors the engine's fixed-step accumulator
-    int stepsThisFrame_ = 0;
     bool held_ = false;
     int holdFrames_ = 0;    // frames the current press still has to be held
     int idleFrames_ = 0;    // frames spent waiting outside a run

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "game/run/MarkerTuning.h"
 #include "platform/core/Errors.h"
 
 namespace levels {
@@ -257,7 +258,7 @@ private:
     }
 
     // Where the marker rests: a crystal there is taken by staying on its side.
-    static constexpr float kRestDistance = 0.415f;
+    static constexpr float kRestDistance = tuning::kRestDistance;
 
     Chart chart_;
     int line_ = 0;

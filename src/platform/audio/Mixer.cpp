@@ -220,6 +220,7 @@ void Mixer::render(float* out, std::size_t frames) {
         }
     }
     music_.mixInto(out, frames);
+    limiter_.process(out, frames);
 }
 
 }  // namespace kv

@@ -44,15 +44,19 @@ TEST(World1, TheChartRunsAlongTheTrackAndHoldsItsSixteenCrystals) {
     int bars = last.at("bar").get<int>() + last.at("bars").get<int>() - 1;
     double trackEnd = offset + bars * 4 * beat;
 
-    // A step lands on the beat its label names.
+    // A step's press falls on the beat its label names: the step lands the level's spawn delay later.
     double travel = (kSpawnY - kMarkerY) / chart.speed;
+    kv::Json run = kv::Json::parse(readText(gameData() / "templates/level/run.json"));
+    double delay = run.at("components").at(0).at("spawnDelay").get<double>();
+    EXPECT_GT(delay, 0);
+    EXPECT_LT(delay, 0.5 * beat) << "a step lands nearer its own beat than the next";
     for (size_t i = 0; i < chart.steps.size(); i += 37) {
         double lands = kTrackLead + travel + static_cast<double>(i) * chart.wait;
         int n = static_cast<int>(std::lround((lands - offset) / beat));
         EXPECT_NEAR(lands, offset + n * beat, 1e-6);
         EXPECT_EQ(chart.steps[i].label, std::to_string(n / 4 + 1) + "." + std::to_string(n % 4 + 1));
     }
-    // The finish is the last step, and lands as the music ends.
+    // The finish is the last step, and its beat is the one the music ends on.
     ASSERT_EQ(chart.finishStep(), static_cast<int>(chart.steps.size()) - 1);
     double finishLands = kTrackLead + travel + chart.finishStep() * chart.wait;
     EXPECT_NEAR(finishLands, trackEnd, 1e-6);
