@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/app/Session.h"
+#include "platform/app/StopSignals.h"
 #include "platform/app/Window.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
@@ -41,9 +42,16 @@ std::filesystem::path defaultDataDir() {
 }
 
 std::string readFile(const std::string& path, const char* what) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw DataError(path + ": cannot read the " + what + " file: it is a folder");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw DataError(path + ": cannot open the " + what + " file");
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    try {
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::exception& e) {
+        throw DataError(path + ": cannot read the " + what + " file (" + e.what() + ")");
+    }
 }
 
 bool digitsOnly(const std::string& s) {
@@ -73,7 +81,13 @@ SessionOptions sessionOptions(const Options& o, CLI::App& cli) {
     SessionOptions so;
     so.dataDir = o.data.empty() ? defaultDataDir() : std::filesystem::path(o.data);
     so.fps = o.fps;
-    so.prefsPath = resolvePrefsPath(o.prefs, std::getenv("KELVANE_PREFS"));
+    const char* env = std::getenv("KELVANE_PREFS");
+    so.prefsPath = resolvePrefsPath(o.prefs, env);
+    if (!o.prefs.empty() || (env && *env)) {
+        if (auto why = foreignFileReason(so.prefsPath); !why.empty())
+            throw DataError(std::string(o.prefs.empty() ? "KELVANE_PREFS" : "--prefs") + ": " + so.prefsPath + " is " + why +
+                            ", not a preference store; it is left as it is");
+    }
     if (cli.count("--seed")) so.seed = o.seed;
     if (!std::filesystem::is_regular_file(so.dataDir / so.buildList))
         throw DataError((so.dataDir / so.buildList).string() + ": expected the build list of the data folder (--data DIR)");
@@ -125,6 +139,10 @@ int runHeadless(const Options& o, SessionOptions so, const AppHooks& hooks) {
             reason = "quit";
             break;
         }
+        if (auto signal = StopSignals::caught(); !signal.empty()) {
+            reason = signal;
+            break;
+        }
     }
     RunSetup::end(session, reason);
     return 0;
@@ -140,7 +158,7 @@ int runInWindow(const Options& o, const SessionOptions& so, const AppHooks& hook
     setup.hooks = hooks;
     return runWindowed(
         so, wo, [&](Session& s) { setup.start(s, o.scene); },
-        [&](Session& s) { RunSetup::end(s, s.engine().quitRequested() ? "quit" : "frames"); });
+        [&](Session& s, const std::string& reason) { RunSetup::end(s, reason); });
 }
 
 }  // namespace
@@ -172,6 +190,7 @@ int runApp(int argc, char** argv, const AppHooks& hooks) {
     try {
         if (hooks.registerTypes) hooks.registerTypes();
         SessionOptions so = sessionOptions(o, cli);
+        StopSignals signals;
         return o.headless ? runHeadless(o, so, hooks) : runInWindow(o, so, hooks);
     } catch (const DataError& e) {
         std::fprintf(stderr, "kelvane: %s\n", e.what());

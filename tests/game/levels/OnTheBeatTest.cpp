@@ -201,7 +201,7 @@ TEST_P(OnTheBeat, APressWithinFiftyMillisecondsOfTheKickClears) {
     const auto [move, fps] = GetParam();
     Game g(fps);
     levels::Chart chart = levels::parseChart(chartWith(move.step), "beat.chart");
-    g.run().obstaclePrefabs = levels::compileChart(chart, g.engine(), g.headless().scenes());
+    g.run().obstaclePrefabs = levels::compileChart(chart, g.engine(), g.headless().scenes(), false);
     const double frame = 1 / fps;
     auto edge = [&](double direction) {
         double last = 0;
