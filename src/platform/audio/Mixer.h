@@ -68,6 +68,9 @@ public:
     bool outputSpectrum(std::span<float> bins, int channel = 0);
 
     MusicPlayer& music() { return music_; }
+    // The limiter's gain after the latest render (1: not limiting), for headless measurements: with a
+    // device it is the render thread's.
+    float limiterGain() const { return limiter_.gain(); }
 
     // Renders `frames` interleaved stereo frames into out, replacing what is there.
     void render(float* out, std::size_t frames);

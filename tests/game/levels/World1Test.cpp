@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <set>
 
@@ -12,6 +14,8 @@
 #include "game/run/ProgressBar.h"
 #include "game/run/UIManager.h"
 #include "platform/app/InputScript.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/ui/Image.h"
@@ -94,12 +98,22 @@ TEST_F(Scene, TheRecordedSolutionCompletesWorldOneWithEveryCrystal) {
     game.session().play(kv::parseInputScript(script, "levels/world1.solution"));
     auto& ui = *game.engine().findObjectOfType<UIManager>();
     double started = -1, ended = -1;
+    float peak = 0, limiterGain = 1;
+    auto* audio = game.engine().service<kv::Audio>();
     for (int frame = 0; frame < 6600 && ended < 0; ++frame) {
         game.step();
+        // The loudest moments, the pickups over the track, stay under full scale.
+        for (float x : audio->headlessOutput()->lastSamples()) peak = std::max(peak, std::abs(x));
+        limiterGain = std::min(limiterGain, audio->mixer().limiterGain());
         if (started < 0 && ui.gameState == GameState::PLAYING) started = game.engine().time().time;
         if (ui.gameState == GameState::GAMEOVER) ended = game.engine().time().time;
     }
     ASSERT_GE(ended, 0) << "the run did not end";
+    EXPECT_LE(peak, kv::Limiter::kCeiling);
+    RecordProperty("peak_dbfs", std::to_string(20 * std::log10(peak)));
+    RecordProperty("limiter_gain_db", std::to_string(20 * std::log10(limiterGain)));
+    std::printf("world 1 replay: output peak %.2f dBFS, deepest limiting %.2f dB\n", 20 * std::log10(peak),
+                20 * std::log10(limiterGain));
     ASSERT_TRUE(ui.Completelvl->activeInHierarchy()) << "the run ended without reaching the finish";
     EXPECT_FALSE(ui.gameOverGui->activeInHierarchy());
     for (auto& e : game.engine().trace().eventsOf("call")) EXPECT_NE(e["op"], "GameOver");
