@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kTapEvery = 20;          // frames between taps while waiting for a run to start
 constexpr int kRestartAfter = 60;      // frames on the game-over panel before pressing R
+constexpr int kResumeAfter = 120;      // frames on the pause panel before tapping Resume, as a player
 
 Box worldBox(const kv::BoxCollider2D& c, float speed) {
     const kv::Transform& t = c.transform();
@@ -157,7 +158,7 @@ void Autopilot::afterFrame() {
             return;
         case GameState::PAUSED:
             release();
-            if (++idleFrames_ >= kTapEvery) {
+            if (++idleFrames_ >= kResumeAfter) {
                 idleFrames_ = 0;
                 clickResume();
             }

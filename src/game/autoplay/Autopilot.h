@@ -8,7 +8,8 @@
 //
 // Around the runs: in the tap-to-start state it taps (holding the tap two frames, so the run's first
 // frame sees it held and the block stream starts with the run); after a game over it waits a second
-// and presses R (the restart button's key); if the game is paused it taps the resume button; after a
+// and presses R (the restart button's key); if the game is paused it taps the resume button two
+// seconds later; after a
 // completed level, or in a scene without a marker, it does nothing.
 //
 // Every event it queues is traced as `input` {"line": "<frame> down X Y" | "<frame> up" |

@@ -80,6 +80,8 @@ TEST_F(Pilot, APausedRunIsResumedAndNoPressLandsOnAButton) {
     fly(kZen);
     game.step(60);
     ui().ShowPauseMenu();
+    game.step(100);
+    EXPECT_EQ(ui().gameState, GameState::PAUSED) << "it reads the pause panel for two seconds";
     game.step(40);
     EXPECT_EQ(ui().gameState, GameState::PLAYING);
     EXPECT_THAT(inputLines(), ::testing::Contains(::testing::HasSubstr("down ")));
