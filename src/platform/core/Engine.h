@@ -30,6 +30,7 @@ namespace kv {
 class Service {
 public:
     virtual ~Service() = default;
+    virtual void beforeInput() {}             // step 2, before the frame's input is applied
     virtual void fixedStep(float /*dt*/) {}   // step 4, after the fixedUpdate callbacks
     // End of step 4, every frame: alpha is how far the frame has come towards the next step (0..1).
     virtual void afterFixedSteps(float /*alpha*/) {}
@@ -66,8 +67,8 @@ public:
     // The app ends after this frame.
     void quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
-    // A `call` trace event for an operation the game marks as traced.
-    void traceCall(const Component& c, const std::string& op);
+    // A `call` trace event for an operation the game marks as traced; `arg` when it has one.
+    void traceCall(const Component& c, const std::string& op, const Arg& arg = {});
 
     // --- services ---
     template <class S>
