@@ -73,6 +73,9 @@ public:
     // The limiter's gain after the latest render (1: not limiting), for headless measurements: with a
     // device it is the render thread's.
     float limiterGain() const { return limiter_.gain(); }
+    // As sourceSpectrum, for the music bus alone (the level tracks the player hears); the first
+    // call starts the bus's tap.
+    bool musicSpectrum(std::span<float> bins, int channel = 0);
 
     // Renders `frames` interleaved stereo frames into out, replacing what is there.
     void render(float* out, std::size_t frames);
