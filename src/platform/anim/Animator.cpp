@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/AnimatorService.h"
+#include "platform/anim/SpriteAnimationManager.h"
 #include "platform/core/Animatable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -40,7 +41,10 @@ void Animator::reflect(TypeBuilder<Animator>& t) {
         .op("Play", static_cast<void (Animator::*)(const std::string&)>(&Animator::play));
 }
 
-void registerAnimTypes() { TypeRegistry::instance().add<Animator>("Animator"); }
+void registerAnimTypes() {
+    TypeRegistry::instance().add<Animator>("Animator");
+    TypeRegistry::instance().add<SpriteAnimationManager>("SpriteAnimationManager");
+}
 
 // ---------------------------------------------------------------- control
 
@@ -343,7 +347,7 @@ void Animator::fire(const AnimatorController& c, const Fired& f) {
                    info->name + "." + e.op + " does not take");
             return;
         }
-        engine().traceCall(*target, e.op);
+        engine().traceCall(*target, e.op, arg);
         engine().dispatch(*target, "animation event", [&] { op->call(target, arg); });
         return;
     }

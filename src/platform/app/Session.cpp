@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/anim/AnimatorService.h"
+#include "platform/app/Shell.h"
 #include "platform/audio/Audio.h"
 #include "platform/physics/Physics.h"
 #include "platform/tween/Tween.h"
@@ -29,7 +30,8 @@ Session::Session(const SessionOptions& options) : options_(options) {
     if (options_.seed) engine_->random().seed(*options_.seed);
     engine_->input().setScreenSize(options_.width, options_.height);
     prefs_ = &engine_->addService(std::make_unique<Preferences>(*engine_, options_.prefsPath));
-    engine_->addService(std::make_unique<Audio>(*engine_, options_.dataDir, options_.headless));
+    engine_->addService(std::make_unique<Audio>(*engine_, options_.dataDir, options_.headless, nullptr,
+                                                      options_.mixAllAudio));
     scenes_ = &engine_->addService(std::make_unique<SceneManager>(*engine_, options_.dataDir));
     engine_->addService(std::make_unique<Physics>(*engine_));
     std::unique_ptr<RenderDevice> device;
@@ -42,6 +44,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
     engine_->addService(std::make_unique<AnimatorService>(*engine_));
     engine_->addService(std::make_unique<EventSystem>(*engine_));
     engine_->addService(std::make_unique<UiRenderer>(*engine_, *graphics_));
+    engine_->addService(std::make_unique<Shell>(*engine_, options_.window == nullptr));
     if (std::filesystem::exists(options_.dataDir / options_.buildList)) scenes_->loadBuildList(options_.buildList);
 }
 

@@ -53,8 +53,12 @@ void Engine::applicationFocus(bool focused) {
     forEachBehaviour("OnApplicationFocus", [focused](Component& c) { c.onApplicationFocus(focused); });
 }
 
-void Engine::traceCall(const Component& c, const std::string& op) {
-    trace_.emit("call", {{"object", c.gameObject().name()}, {"component", c.typeName()}, {"op", op}});
+void Engine::traceCall(const Component& c, const std::string& op, const Arg& arg) {
+    nlohmann::json fields{{"object", c.gameObject().name()}, {"component", c.typeName()}, {"op", op}};
+    std::visit([&](const auto& v) {
+        if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) fields["arg"] = v;
+    }, arg);
+    trace_.emit("call", std::move(fields));
 }
 
 // ---------------------------------------------------------------- the frame
@@ -71,6 +75,7 @@ void Engine::tick(double realDelta) {
     time_.smoothDeltaTime = mean * time_.timeScale;
     clock_ = {time_.frameCount, time_.time, time_.realtimeSinceStartup};
 
+    for (auto& s : services_) s->beforeInput();
     input_.beginFrame();   // 2
     runStarts();           // 3
     runFixedSteps();       // 4
@@ -248,6 +253,7 @@ GameObject& Engine::cloneTree(const GameObject& original, Transform* parent, boo
     GameObject& copy = createDormant(original.name_, prototype);
     copy.tag_ = original.tag_;
     copy.active_ = original.active_;
+    hierarchyChanged();
     Transform& t = copy.transform();
     const Transform& ot = original.transform();
     t.setLocalPosition(ot.localPosition());
@@ -289,6 +295,7 @@ GameObject& Engine::instantiate(const GameObject& original, Transform* parent) {
     if (parent) {
         root.transform().parent_ = parent;
         parent->children_.push_back(&root.transform());
+        hierarchyChanged();
     }
     wake(root);
     return root;
@@ -375,6 +382,7 @@ void Engine::removeTree(GameObject& root) {
     if (Transform* p = root.transform().parent_) {
         std::erase(p->children_, &root.transform());
         root.transform().parent_ = nullptr;
+        hierarchyChanged();
     }
     std::vector<GameObject*> tree;
     collectTree(root, tree);

@@ -29,6 +29,7 @@ namespace kv {
 class Service {
 public:
     virtual ~Service() = default;
+    virtual void beforeInput() {}             // step 2, before the frame's input is applied
     virtual void fixedStep(float /*dt*/) {}   // step 4, after the fixedUpdate callbacks
     virtual void afterUpdate() {}             // step 5, after every update callback
     virtual void tweenStep(float /*dt*/) {}   // step 7
@@ -61,8 +62,8 @@ public:
     // The app ends after this frame.
     void quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
-    // A `call` trace event for an operation the game marks as traced.
-    void traceCall(const Component& c, const std::string& op);
+    // A `call` trace event for an operation the game marks as traced; `arg` when it has one.
+    void traceCall(const Component& c, const std::string& op, const Arg& arg = {});
 
     // --- services ---
     template <class S>
@@ -116,8 +117,7 @@ public:
     std::vector<T*> findObjectsOfType() const {
         std::vector<T*> out;
         for (auto& o : objects_)
-            if (o->activeInHierarchy())
-                for (auto* t : o->getComponents<T>()) out.push_back(t);
+            if (o->activeInHierarchy()) o->appendComponents(out);
         return out;
     }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
@@ -142,6 +142,9 @@ public:
         }
     }
     Scheduler& scheduler() { return scheduler_; }
+    // Moves on whenever an object's active flag or parent changes: cached activity is stale.
+    void hierarchyChanged() { ++hierarchyEpoch_; }
+    unsigned long long hierarchyEpoch() const { return hierarchyEpoch_; }
     // Called back by GameObject and Component when activity or enablement changes.
     void activeChanged(GameObject& object, bool wasActiveInHierarchy);
     void enabledChanged(Component& c);
@@ -179,6 +182,7 @@ private:
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::function<void()> pendingLoad_;
     long long nextSerial_ = 1;
+    unsigned long long hierarchyEpoch_ = 1;
     int logSink_ = 0;
     bool quit_ = false;
 };
