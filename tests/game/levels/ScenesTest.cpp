@@ -42,7 +42,7 @@ protected:
         for (const kv::Template& t : run.obstaclePrefabs)
             for (auto* child : t.root->transform().children()) {
                 const kv::GameObject& o = child->gameObject();
-                if (o.getComponent<kv::BoxCollider2D>() && !o.compareTag("Finish") && !o.compareTag("GemL1B")) tags.insert(o.tag());
+                if (o.getComponent<kv::BoxCollider2D>() && !o.compareTag("Finish") && o.tag().rfind("Gem", 0) != 0) tags.insert(o.tag());
             }
         return tags;
     }
@@ -65,7 +65,7 @@ TEST_F(Scenes, TheBootSceneLeadsToWorldOneAndTheMenuPlaceholderToThePlayableScen
 }
 
 TEST_F(Scenes, EveryLevelSceneHasItsPanelsMarkedButtonsCameraAndTaggedParts) {
-    for (int index : {3, 4, 5}) {
+    for (int index : {3, 4, 5, 6, 7}) {
         SCOPED_TRACE("build index " + std::to_string(index));
         game.load(index);
         game.step();
@@ -103,13 +103,13 @@ TEST_F(Scenes, EveryLevelSceneHasItsPanelsMarkedButtonsCameraAndTaggedParts) {
         EXPECT_TRUE(run.player && run.player->compareTag("Player") && run.player->getComponent<Player>());
         EXPECT_TRUE(run.centerLine && run.centerLine->compareTag("CenterLine"));
         EXPECT_TRUE(run.uIManager && run.CL2 && run.Deathsss);
-        EXPECT_EQ(blockTags(run), (std::set<std::string>{index == 5 ? "Obstacle" : "ObstacleZEN"}));
-        EXPECT_EQ(run.Zen, index != 5);
+        EXPECT_EQ(blockTags(run), (std::set<std::string>{index >= 5 ? "Obstacle" : "ObstacleZEN"}));
+        EXPECT_EQ(run.Zen, index < 5);
         EXPECT_EQ(run.SpeedZen, index == 4);
         EXPECT_EQ(ui.Speedzen, index == 4);
         EXPECT_EQ(static_cast<bool>(run.ScoreSpeedZen), index == 4);
         EXPECT_EQ(static_cast<bool>(run.BestScore), index == 4);
-        EXPECT_EQ(static_cast<bool>(ui.BAR), index == 5);
+        EXPECT_EQ(static_cast<bool>(ui.BAR), index >= 5);
     }
 }
 
