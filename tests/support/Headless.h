@@ -13,7 +13,8 @@ inline std::filesystem::path testData() { return KELVANE_TEST_DATA; }
 
 class Headless {
 public:
-    explicit Headless(std::filesystem::path data = testData(), double fps = 60) : session_(options(data, fps)) {
+    explicit Headless(std::filesystem::path data = testData(), double fps = 60, std::string prefs = ":memory:")
+        : session_(options(data, fps, prefs)) {
         engine().trace().keep(true);
     }
 
@@ -36,8 +37,9 @@ public:
     }
 
 private:
-    static kv::SessionOptions options(const std::filesystem::path& data, double fps) {
+    static kv::SessionOptions options(const std::filesystem::path& data, double fps, const std::string& prefs) {
         kv::SessionOptions o;
+        o.prefsPath = prefs;
         o.dataDir = data;
         o.fps = fps;
         o.seed = 1;

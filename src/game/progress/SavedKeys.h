@@ -45,6 +45,9 @@ public:
     // "G1" + ... + "Gn" (n = 5: every crystal carried to a finish).
     int gemsUpTo(int world = 5) const;
 
+    // For a kv::PrefStore::Transaction around the writes of one game event.
+    kv::PrefStore& store() { return store_; }
+
 private:
     kv::PrefStore& store_;
 };

@@ -1,5 +1,7 @@
 #include "game/run/Player.h"
 
+#include <optional>
+
 #include "game/progress/SavedKeys.h"
 #include "game/run/GameManager.h"
 #include "game/run/Obstacle.h"
@@ -107,9 +109,14 @@ void Player::onCollisionEnter(kv::GameObject& other) {
         // would add the run's crystals to the world total again.
         GameManager& gm = GameManager::Instance.checked();
         bool completes = gm.uIManager && gm.uIManager->gameState == GameState::PLAYING;
+        // The total and the crystals' flags are one save: a crash between them made the next visit
+        // count the same crystals again.
+        std::optional<kv::PrefStore::Transaction> save;
         if (completes) {
+            SavedKeys saved(engine());
+            save.emplace(saved.store());
             auto* scene = engine().findObjectOfType<GameManager>();
-            SavedKeys(engine()).addInt(scene ? scene->gamelevel : gm.gamelevel, CrystallsCount);
+            saved.addInt(scene ? scene->gamelevel : gm.gamelevel, CrystallsCount);
         }
         gm.CompleteLvl();
         hideSprite();

@@ -1,11 +1,17 @@
 #include "platform/app/InputScript.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "platform/core/Errors.h"
 
 namespace kv {
+namespace {
+// 2^53: every whole number up to it is exact in a double. Years of frames at any rate.
+constexpr double kMaxFrame = 9007199254740992.0;
+}  // namespace
 
 std::vector<ScriptEvent> parseInputScript(const std::string& text, const std::string& file) {
     std::vector<ScriptEvent> out;
@@ -33,9 +39,16 @@ std::vector<ScriptEvent> parseInputScript(const std::string& text, const std::st
             }
             return 0.0;
         };
+        auto coordinate = [&](const std::string& s, const char* what) {
+            double v = number(s, what);
+            if (!(std::fabs(v) <= std::numeric_limits<float>::max())) fail(std::string(what) + " that is a finite number");
+            return static_cast<float>(v);
+        };
         ScriptEvent e;
         double frame = number(w[0], "a frame number first");
-        if (frame < 0 || frame != static_cast<long long>(frame)) fail("a frame number of 0 or more first");
+        // Compared before the cast, which is undefined for infinities and numbers beyond long long.
+        if (!(frame >= 0 && frame <= kMaxFrame) || frame != std::floor(frame))
+            fail("a whole frame number from 0 to " + std::to_string(static_cast<long long>(kMaxFrame)) + " first");
         e.frame = static_cast<long long>(frame);
         if (!out.empty() && e.frame < out.back().frame) fail("frames in increasing order");
         if (w.size() < 2) fail("an event: down, move, up, key, keydown or keyup");
@@ -43,8 +56,7 @@ std::vector<ScriptEvent> parseInputScript(const std::string& text, const std::st
         if (kind == "down" || kind == "move") {
             if (w.size() != 4) fail("\"" + kind + " X Y\"");
             e.event.kind = kind == "down" ? InputEvent::Down : InputEvent::Move;
-            e.event.position = {static_cast<float>(number(w[2], "an X coordinate")),
-                                static_cast<float>(number(w[3], "a Y coordinate"))};
+            e.event.position = {coordinate(w[2], "an X coordinate"), coordinate(w[3], "a Y coordinate")};
         } else if (kind == "up") {
             if (w.size() != 2) fail("nothing after \"up\"");
             e.event.kind = InputEvent::Up;

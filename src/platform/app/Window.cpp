@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/app/StopSignals.h"
 #include "platform/core/Log.h"
 
 namespace kv {
@@ -124,13 +125,14 @@ private:
 }  // namespace
 
 int runWindowed(SessionOptions options, const WindowOptions& w, const std::function<void(Session&)>& start,
-                const std::function<void(Session&)>& stop) {
+                const std::function<void(Session&, const std::string& reason)>& stop) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // StopSignals has them, and tells them from a close
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "kelvane: cannot open a window (%s); run with --headless for a run without one\n", SDL_GetError());
         return 2;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    SDL_Window* window = SDL_CreateWindow("Kelvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w.width, w.height, flags);
+    SDL_Window* window = SDL_CreateWindow(w.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w.width, w.height, flags);
     if (!window) {
         std::fprintf(stderr, "kelvane: cannot open a window (%s); run with --headless for a run without one\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -145,7 +147,13 @@ int runWindowed(SessionOptions options, const WindowOptions& w, const std::funct
         bool vsync = dynamic_cast<WindowRenderDevice&>(session.graphics().device()).vsync();
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
-        while (front.pump() && !session.engine().quitRequested() && (w.frames <= 0 || session.frame() < w.frames)) {
+        std::string reason;
+        for (;;) {
+            if (!front.pump()) reason = "closed";
+            else if (session.engine().quitRequested()) reason = "quit";
+            else if (w.frames > 0 && session.frame() >= w.frames) reason = "frames";
+            else reason = StopSignals::caught();
+            if (!reason.empty()) break;
             Uint64 now = SDL_GetPerformanceCounter();
             double delta = static_cast<double>(now - last) / static_cast<double>(freq);
             last = now;
@@ -157,7 +165,7 @@ int runWindowed(SessionOptions options, const WindowOptions& w, const std::funct
                 if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
             }
         }
-        stop(session);
+        stop(session, reason);
     }
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

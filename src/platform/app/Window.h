@@ -13,13 +13,15 @@ namespace kv {
 struct WindowOptions {
     int width = 450, height = 800;
     bool fullscreen = false;
+    std::string title = "Kelvane";
     long long frames = 0;  // stop after this many frames; 0: until closed
 };
 
 // Runs until the window closes or the game quits; `start` loads the first scene. Returns the exit
 // status: 2 (with a message naming --headless) when no window can be opened.
-// `stop` runs before the session closes.
+// `stop` runs before the session closes, with why the run ended: "quit" (the game quit), "closed"
+// (the window was closed), "frames" (the frame count ran out) or the name of a stop signal.
 int runWindowed(SessionOptions session, const WindowOptions& window, const std::function<void(Session&)>& start,
-                const std::function<void(Session&)>& stop);
+                const std::function<void(Session&, const std::string& reason)>& stop);
 
 }  // namespace kv

@@ -42,7 +42,31 @@ std::vector<float> decodeOgg(std::span<const std::uint8_t> bytes, const std::str
     return toMixRate(std::move(pcm), reader.rate(), name);
 }
 
+std::uint32_t le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// SDL reserves what a chunk header claims before it reads the chunk, so a header that claims more
+// than the file holds is refused here, before SDL sees it.
+void checkWavChunks(std::span<const std::uint8_t> bytes, const std::string& name) {
+    std::size_t at = 12;  // after "RIFF", the size and "WAVE"
+    bool data = false;
+    while (at + 8 <= bytes.size()) {
+        std::uint32_t size = le32(bytes.data() + at + 4);
+        bool isData = std::memcmp(bytes.data() + at, "data", 4) == 0;
+        if (size > bytes.size() - at - 8)
+            throw AudioError("audio: " + name + ": is cut short or damaged (a chunk claims " + std::to_string(size) +
+                             " bytes, the file holds " + std::to_string(bytes.size() - at - 8) + " more)");
+        if (isData && size == 0) throw AudioError("audio: " + name + ": holds no audio");
+        data = data || isData;
+        at += 8 + size + (size & 1);  // chunks are padded to an even size
+    }
+    if (!data) throw AudioError("audio: " + name + ": holds no audio (no data chunk)");
+}
+
 std::vector<float> decodeWav(std::span<const std::uint8_t> bytes, const std::string& name) {
+    checkWavChunks(bytes, name);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) throw AudioError("audio: " + name + ": cannot be read (" + SDL_GetError() + ")");
     SDL_AudioSpec wav{};
@@ -60,6 +84,7 @@ std::vector<float> decodeWav(std::span<const std::uint8_t> bytes, const std::str
     if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, kChannels, wav.freq) < 0)
         throw AudioError("audio: " + name + ": cannot be converted (" + SDL_GetError() + ")");
     std::size_t frames = length / frameBytes;
+    if (frames == 0) throw AudioError("audio: " + name + ": holds no audio");
     std::vector<Uint8> work(frames * frameBytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)) +
                             frames * kChannels * sizeof(float));
     std::memcpy(work.data(), data, frames * frameBytes);
@@ -90,6 +115,7 @@ ClipPtr decodeClip(std::span<const std::uint8_t> bytes, const std::string& name)
     else
         throw AudioError("audio: " + name + ": is neither an OGG nor a WAV file");
     if (clip->frames() > kMaxFrames) throw tooLong(name);
+    if (clip->frames() == 0) throw AudioError("audio: " + name + ": holds no audio");
     return clip;
 }
 

@@ -398,6 +398,14 @@ void Physics::report() {
             send(self.collider, o, c.trigger);
             if (self.body != self.collider) send(self.body, o, c.trigger);
         };
+        if (engine_.trace().on()) {
+            GameObject* oa = (c.trigger ? sa.collider : sa.body).get();
+            GameObject* ob = (c.trigger ? sb.collider : sb.body).get();
+            if (oa && ob)
+                engine_.trace().emit("contact", {{"kind", c.trigger ? "trigger" : "collision"},
+                                                 {"object", oa->name()}, {"objectTag", oa->tag()},
+                                                 {"other", ob->name()}, {"tag", ob->tag()}});
+        }
         tell(sa, sb);
         tell(sb, sa);
     }

@@ -1,6 +1,5 @@
 #include "platform/prefs/PrefStore.h"
 
-#include <SDL.h>
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -387,8 +386,26 @@ void PrefStore::deleteAll() {
 
 void PrefStore::setObserver(PrefObserver observer) { observer_ = std::move(observer); }
 
+void PrefStore::begin() {
+    if (depth_++ > 0 || !db_) return;
+    sqlFailed_ = false;
+    inSql_ = execSql(db_.get(), "BEGIN IMMEDIATE");
+    // Without it each change commits on its own, and a failing one is logged as it would be anyway.
+}
+
+void PrefStore::commit() {
+    if (--depth_ > 0 || !inSql_) return;
+    inSql_ = false;
+    sqlite3* db = db_.get();
+    if (sqlite3_get_autocommit(db)) return;  // rolled back already, and logged
+    if (execSql(db, "COMMIT")) return;
+    Log::error("prefs: cannot save the changes of one event in " + path_ + ": " + sqlite3_errmsg(db) +
+               "; they hold until the game quits");
+    execSql(db, "ROLLBACK");
+}
+
 void PrefStore::exec(const std::string& what, const char* sql, std::string_view key, const PrefValue* value) {
-    if (!db_) return;
+    if (!db_ || sqlFailed_) return;
     sqlite3* db = db_.get();
     Stmt s = prepareSql(db, sql);
     int rc = s ? SQLITE_OK : sqlite3_errcode(db);
@@ -411,20 +428,56 @@ void PrefStore::exec(const std::string& what, const char* sql, std::string_view 
     if (rc == SQLITE_DONE) return;
     Log::error("prefs: cannot " + what + " in " + path_ + ": " + sqlite3_errmsg(db) +
                "; the change holds until the game quits");
+    // SQLite may have rolled the whole transaction back (disk full, I/O error): the rest of it must
+    // not commit one by one.
+    if (inSql_ && sqlite3_get_autocommit(db)) sqlFailed_ = true;
+}
+
+std::string userPrefsFolder(const char* xdgDataHome, const char* home) {
+    auto absolute = [](const char* p) { return p && p[0] == '/'; };
+    auto trimmed = [](std::string p) {
+        while (!p.empty() && p.back() == '/') p.pop_back();
+        return p;
+    };
+    if (absolute(xdgDataHome)) return trimmed(xdgDataHome) + "/Tobrisk/Kelvane/";
+    if (absolute(home)) return trimmed(home) + "/.local/share/Tobrisk/Kelvane/";
+    return {};
 }
 
 std::string resolvePrefsPath(std::string_view flagValue, const char* envValue) {
     if (!flagValue.empty()) return std::string(flagValue);
     if (envValue && *envValue) return envValue;
-    char* folder = SDL_GetPrefPath("Tobrisk", "Kelvane");
-    if (!folder) {
-        Log::error(std::string("prefs: no user data folder (") + SDL_GetError() +
-                   "); progress of this launch stays in memory");
+    // Not SDL_GetPrefPath: it takes an empty XDG_DATA_HOME for the root of the file system.
+    std::string folder = userPrefsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (folder.empty()) {
+        Log::error("prefs: no user data folder (neither XDG_DATA_HOME nor HOME is an absolute path); "
+                   "progress of this launch stays in memory");
         return std::string(PrefStore::kMemory);
     }
-    std::string path = std::string(folder) + "prefs.db";
-    SDL_free(folder);
-    return path;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        Log::error("prefs: cannot make the user data folder " + folder + ": " + ec.message() +
+                   "; progress of this launch stays in memory");
+        return std::string(PrefStore::kMemory);
+    }
+    return folder + "prefs.db";
+}
+
+std::string foreignFileReason(const std::string& path) {
+    if (path == PrefStore::kMemory) return {};
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0) return {};
+    unsigned char head[100] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return {};  // the store reports what it cannot read
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (in.gcount() != sizeof head || std::memcmp(head, "SQLite format 3", 16) != 0) return "not an SQLite database";
+    // The header keeps the application id big-endian at byte 68.
+    std::uint32_t appId = static_cast<std::uint32_t>(head[68]) << 24 | static_cast<std::uint32_t>(head[69]) << 16 |
+                          static_cast<std::uint32_t>(head[70]) << 8 | head[71];
+    if (appId != 0 && appId != static_cast<std::uint32_t>(PrefStore::kApplicationId)) return "a database of another program";
+    return {};
 }
 
 }  // namespace kv

@@ -68,6 +68,21 @@ public:
 
     void setObserver(PrefObserver observer);
 
+    // The writes and deletes made while one lives are one commit: after a crash at any moment either
+    // all of them are in the file or none. Reads and the observer see each change at once, as always.
+    // Nests; only the outermost one commits. A commit that fails is logged and the values stay
+    // readable in memory, as for a single write.
+    class Transaction {
+    public:
+        explicit Transaction(PrefStore& store) : store_(store) { store_.begin(); }
+        ~Transaction() { store_.commit(); }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        PrefStore& store_;
+    };
+
     const std::string& path() const { return path_; }
     // True when the store reads and writes a file (a read-only one too, whose writes fail and are
     // logged); false for kMemory and for a file that could not be used.
@@ -87,6 +102,8 @@ private:
     bool prepare(sqlite3* db, Check state);
     void load(sqlite3* db);
     bool moveAside(const std::string& reason);
+    void begin();
+    void commit();
     void write(std::string_view key, const PrefValue& value);
     void exec(const std::string& what, const char* sql, std::string_view key, const PrefValue* value);
 
@@ -96,11 +113,26 @@ private:
     bool persistent_ = false;
     std::map<std::string, PrefValue, std::less<>> values_;
     PrefObserver observer_;
+    int depth_ = 0;            // open transactions
+    bool inSql_ = false;       // the outermost one holds an SQL transaction
+    bool sqlFailed_ = false;   // SQLite rolled it back: its later changes stay in memory only
 };
 
 // The file the app opens: `flagValue` (--prefs) when not empty, else `envValue` (KELVANE_PREFS) when
-// set and not empty, else prefs.db in the user data folder of SDL_GetPrefPath("Tobrisk", "Kelvane"),
-// which SDL creates. PrefStore::kMemory, with a log line, when there is no user data folder.
+// set and not empty, else prefs.db in the user data folder (userPrefsFolder), which is created.
+// PrefStore::kMemory, with a log line, when there is no user data folder.
 std::string resolvePrefsPath(std::string_view flagValue, const char* envValue);
+
+// The game's folder in the user's data folder, ending in "/": $XDG_DATA_HOME/Tobrisk/Kelvane/, or
+// $HOME/.local/share/Tobrisk/Kelvane/ while XDG_DATA_HOME is unset, empty or relative (the XDG rules
+// say to ignore it then). Empty when HOME is not an absolute path either: nothing is written at
+// the root or in the working folder by accident.
+std::string userPrefsFolder(const char* xdgDataHome, const char* home);
+
+// Why a file that someone named (--prefs, KELVANE_PREFS) is not this game's to open or move aside:
+// it is not an SQLite database at all, or it is one that carries another program's application id.
+// Empty when the file may be used: missing, empty, or an SQLite database that is not another
+// program's (a damaged store of ours is still moved aside by the store).
+std::string foreignFileReason(const std::string& path);
 
 }  // namespace kv

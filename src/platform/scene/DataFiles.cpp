@@ -1,5 +1,6 @@
 #include "platform/scene/DataFiles.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,13 @@ std::filesystem::path dataPath(const std::filesystem::path& dataDir, const std::
     if (p.is_absolute() || relative[0] == '/') refuse("absolute");
     for (auto& part : p)
         if (part == "..") refuse("leaves the folder");
+    // A link inside the folder may still point out of it: judge where it really leads.
+    std::error_code ec;
+    auto base = std::filesystem::weakly_canonical(dataDir, ec);
+    auto real = ec ? std::filesystem::path() : std::filesystem::weakly_canonical(dataDir / p, ec);
+    if (ec) refuse("cannot be resolved: " + ec.message());
+    auto [inBase, inReal] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
+    if (inBase != base.end() && !(std::next(inBase) == base.end() && inBase->empty())) refuse("a link out of the folder");
     return dataDir / p;
 }
 
@@ -43,10 +51,12 @@ nlohmann::json parseJson(const std::string& text, const std::string& file) {
     };
     try {
         return nlohmann::json::parse(text, limit);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors and numbers out of range alike ("[json.exception.out_of_range.406] number
+        // overflow parsing '1e400'"): the text after nlohmann's tag.
         std::string what = e.what();
-        auto at = what.find("parse error");
-        throw DataError(file + ": /: expected valid JSON: " + (at == std::string::npos ? what : what.substr(at)));
+        auto tag = what.find("] ");
+        throw DataError(file + ": /: expected valid JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2)));
     }
 }
 

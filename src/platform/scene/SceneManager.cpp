@@ -11,7 +11,27 @@ namespace kv {
 SceneManager::SceneManager(Engine& engine, std::filesystem::path dataDir)
     : engine_(engine), dataDir_(std::move(dataDir)) {}
 
+namespace {
+
+// Whatever a loader throws becomes a DataError naming the file, so no load ends the game.
+template <typename F>
+auto asDataError(const std::string& file, F&& load) {
+    try {
+        return load();
+    } catch (const DataError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw DataError(file + ": /: expected data that can be loaded (" + e.what() + ")");
+    }
+}
+
+}  // namespace
+
 void SceneManager::loadBuildList(const std::string& file) {
+    asDataError(file, [&] { readBuildList(file); });
+}
+
+void SceneManager::readBuildList(const std::string& file) {
     auto j = parseJson(readDataFile(dataDir_, file, file), file);
     auto it = j.is_object() ? j.find("scenes") : j.end();
     if (it == j.end() || !it->is_array()) throw DataError(file + ": /scenes: expected a list of scene paths");
@@ -30,7 +50,7 @@ void SceneManager::loadScene(int buildIndex) {
     engine_.requestLoad([this, buildIndex] {
         try {
             loadSceneNow(buildIndex);
-        } catch (const DataError& e) {
+        } catch (const std::exception& e) {
             Log::error(std::string("scene: ") + e.what());
         }
     });
@@ -42,12 +62,14 @@ void SceneManager::loadSceneNow(int buildIndex) {
                         ", the list has " + std::to_string(sceneCount()));
     const std::string& file = scenePath(buildIndex);
     std::string where = "build.json: /scenes/" + std::to_string(buildIndex);
-    auto json = parseJson(readDataFile(dataDir_, file, where), file);
-    replaceScene(json, file, std::filesystem::path(file).stem().string(), buildIndex);
+    asDataError(file, [&] {
+        auto json = parseJson(readDataFile(dataDir_, file, where), file);
+        replaceScene(json, file, std::filesystem::path(file).stem().string(), buildIndex);
+    });
 }
 
 void SceneManager::loadSceneText(const std::string& json, const std::string& name, int buildIndex) {
-    replaceScene(parseJson(json, name), name, name, buildIndex);
+    asDataError(name, [&] { replaceScene(parseJson(json, name), name, name, buildIndex); });
 }
 
 void SceneManager::replaceScene(const nlohmann::json& scene, const std::string& file, const std::string& name, int index) {

@@ -36,6 +36,7 @@ public:
     Template loadTemplate(const std::string& path, const std::string& where);
 
 private:
+    void readBuildList(const std::string& file);
     void replaceScene(const nlohmann::json& scene, const std::string& file, const std::string& name, int index);
 
     Engine& engine_;

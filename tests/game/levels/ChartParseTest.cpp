@@ -25,7 +25,7 @@ TEST(ChartParse, ItemsOfAStep) {
         "R low                       # trailing comment\n"
         ".\n"
         "L wall +0.5 len 2, crystal 7 R, crystal 8 L 1.45 +0.25\n"
-        "B low 0.2..0.9 tag ObstacleZEN, finish +0.5, checkpoint\n");
+        "B low 0.2..0.9 tag ObstacleZEN, finish +0.5, checkpoint, glitch +0.25\n");
     ASSERT_EQ(c.steps.size(), 4u);
 
     const auto& s0 = c.steps[0];
@@ -65,6 +65,8 @@ TEST(ChartParse, ItemsOfAStep) {
     EXPECT_EQ(s3.blocks[1].tag, "ObstacleZEN");
     EXPECT_FLOAT_EQ(s3.finish.value(), 0.5f);
     EXPECT_FLOAT_EQ(s3.checkpoint.value(), 0);
+    EXPECT_FLOAT_EQ(s3.glitch.value(), 0.25f);
+    EXPECT_FALSE(c.steps[2].glitch);
     EXPECT_EQ(c.finishStep(), 3);
     EXPECT_EQ(c.crystalCount(), 2);
 }
@@ -90,6 +92,9 @@ TEST(ChartParse, LabelsFollowTheBeats) {
     EXPECT_EQ(c.steps[2].label, "3.1");
     EXPECT_TRUE(c.steps[2].blocks.empty());  // a label alone is an empty step
     EXPECT_EQ(c.steps[3].blocks.size(), 1u);
+    // The largest labels allowed still count on.
+    auto last = levels::parseChart("@labels 64 100000.64\n100000.64 .\n100001.1 .\n", "levels/test.chart");
+    EXPECT_EQ(last.steps[1].label, "100001.1");
 }
 
 TEST(ChartParse, BadLinesNameTheFileTheLineAndWhatWasExpected) {
@@ -120,8 +125,12 @@ TEST(ChartParse, BadLinesNameTheFileTheLineAndWhatWasExpected) {
         {h + "@kind R 0..1 t.json\n", "expected a kind name that is not a side or an item word, got \"R\""},
         {h + "@kind odd 0..1 len t.json\n", "expected @kind NAME FROM..TO [len UNITS] TEMPLATE"},
         {"@labels 4 2.1\n2.1 .\n2.3 .\n", "levels/test.chart:3: expected step 2.2 (steps go one beat at a time), got \"2.3\""},
-        {"@labels 4 2.5\n", "expected a first label BAR.BEAT with BEAT from 1 to 4, got \"2.5\""},
-        {"@labels 0 1.1\n", "expected beats per bar as a whole number from 1, got \"0\""},
+        {"@labels 4 2.5\n", "expected a first label BAR.BEAT with BAR from 1 to 100000 and BEAT from 1 to 4, got \"2.5\""},
+        {"@labels 0 1.1\n", "expected beats per bar as a whole number from 1 to 64, got \"0\""},
+        // Numbers whose beat count overflowed an int.
+        {"@labels 100000 30000.1\n", "levels/test.chart:1: expected beats per bar as a whole number from 1 to 64"},
+        {"@labels 2 1073741824.2\n1073741824.2 .\n1073741825.1 .\n",
+         "levels/test.chart:1: expected a first label BAR.BEAT with BAR from 1 to 100000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,5 +1,9 @@
 // Saved progress: the keys and their defaults, the crystals from pickup to save, the deaths.
 #include <gmock/gmock.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "game/progress/CrysAudio.h"
 #include "game/progress/CrysAudio6.h"
@@ -58,6 +62,7 @@ TEST_F(Keys, NamesSumsAndTheWorldTable) {
 
 class Crystals : public runtest::Level {
 protected:
+    explicit Crystals(const std::string& prefs = ":memory:") : Level(60, runtest::gameData(), prefs) {}
     // A run with the marker at rest on the line (the starting press jumped).
     void playing() {
         startRun();
@@ -169,6 +174,49 @@ TEST_F(Crystals, OnlyTheContactThatCompletesTheLevelSaves) {
     game.step(3);
     finish();
     EXPECT_EQ(saved().getInt("G1"), 1);
+}
+
+// A store in a file, so another connection can see what is committed and when.
+class CrystalsOnFile : public Crystals {
+protected:
+    CrystalsOnFile() : Crystals(file()) {}
+    ~CrystalsOnFile() override {
+        for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(file() + end);
+    }
+    static std::string file() {
+        return (std::filesystem::temp_directory_path() / ("kelvane-finish-" + std::to_string(::getpid()) + ".db")).string();
+    }
+    // How many of `keys` another connection finds in the file.
+    static int committed(const std::vector<std::string>& keys) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        int n = 0;
+        for (auto& key : keys) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(db, "SELECT 1 FROM prefs WHERE key = ?1", -1, &s, nullptr);
+            sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            n += sqlite3_step(s) == SQLITE_ROW;
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(db);
+        return n;
+    }
+};
+
+// A kill between the total and the flags used to leave the total counted and the crystals in play,
+// so the next visit counted them again.
+TEST_F(CrystalsOnFile, TheFinishsTotalAndFlagsAreOneSave) {
+    load();
+    playing();
+    touch("C1G1");
+    touch("C2G1");
+    const std::vector<std::string> keys = {"G1", "C1G1", "C2G1"};
+    std::vector<int> seen;
+    engine().service<kv::Preferences>()->store().setObserver(
+        [&](std::string_view, const std::optional<kv::PrefValue>&) { seen.push_back(committed(keys)); });
+    finish();
+    EXPECT_THAT(seen, ElementsAre(0, 0, 0));  // nothing of it is in the file until all of it is
+    EXPECT_EQ(committed(keys), 3);
 }
 
 TEST_F(Crystals, ThePickupSoundPlaysForItsOwnTagAndLogsSound) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 
 #include <cstdlib>
 #include <filesystem>
@@ -85,6 +89,8 @@ TEST(App, ExitStatusAndMessages) {
         {"--headless --data /nonexistent --frames 1 --prefs :memory:", 2, "", "/nonexistent/build.json: expected the build list"},
         {"--headless --data " + data() + " --scene 2 --frames 1 --input /nonexistent.txt --prefs :memory:", 2, "",
          "/nonexistent.txt: cannot open the input file"},
+        {"--headless --data " + data() + " --scene 2 --frames 1 --input " + data() + " --prefs :memory:", 2, "",
+         data() + ": cannot read the input file: it is a folder"},
         {"--headless --data " + data() + " --scene 2 --frames 1 --window 10 --prefs :memory:", 2, "",
          "--window: expected WIDTHxHEIGHT"},
     };
@@ -94,6 +100,85 @@ TEST(App, ExitStatusAndMessages) {
         EXPECT_NE(r.out.find(c.inOut), std::string::npos) << c.args << "\n" << r.out;
         EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args << "\n" << r.err;
     }
+}
+
+namespace {
+
+// The game binary started in the background, headless and without end.
+pid_t startEndless(const std::string& trace) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::string d = data();
+        execl(KELVANE_BINARY, KELVANE_BINARY, "--headless", "--data", d.c_str(), "--scene", "2", "--prefs", ":memory:",
+              "--trace", trace.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+std::vector<nlohmann::json> traceLines(const fs::path& trace) {
+    std::ifstream in(trace);
+    std::vector<nlohmann::json> out;
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+// Waits (up to 20 s) until the trace holds the scene's line: it reaches the file while the run goes on.
+bool sceneTraced(const fs::path& trace) {
+    for (int i = 0; i < 2000; ++i) {
+        std::ifstream in(trace);
+        std::string line;
+        if (std::getline(in, line) && line.find("\"ev\":\"scene\"") != std::string::npos) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+}  // namespace
+
+// The trace used to be block-buffered: a killed run left almost none of it, and SIGTERM ended it
+// with no end line at all.
+TEST(App, TheTraceIsARecordUpToAKillAndAStopSignalEndsItWithItsName) {
+    for (int signal : {SIGKILL, SIGTERM, SIGINT}) {
+        auto trace = tempFile("signal.jsonl");
+        pid_t pid = startEndless(trace.string());
+        ASSERT_TRUE(sceneTraced(trace)) << "no scene line while the run goes on";
+        kill(pid, signal);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        auto events = traceLines(trace);  // every line whole
+        fs::remove(trace);
+        ASSERT_FALSE(events.empty());
+        if (signal == SIGKILL) {
+            EXPECT_TRUE(WIFSIGNALED(status));
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << strsignal(signal);
+        EXPECT_EQ(events.back()["ev"], "end");
+        EXPECT_EQ(events.back()["reason"], signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    }
+}
+
+// A file named for the store that is not one is refused, and left byte for byte as it was.
+TEST(App, APrefsFileThatIsNotAStoreIsRefusedAndLeftAlone) {
+    auto notes = tempFile("notes.json");
+    const std::string text = "{\"scenes\": []}\n";
+    std::ofstream(notes) << text;
+    const std::string args = "--headless --data " + data() + " --scene 2 --frames 1";
+    for (bool byFlag : {true, false}) {
+        if (!byFlag) setenv("KELVANE_PREFS", notes.c_str(), 1);
+        auto r = kelvane(args + (byFlag ? " --prefs " + notes.string() : ""));
+        unsetenv("KELVANE_PREFS");
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(std::string(byFlag ? "--prefs: " : "KELVANE_PREFS: ") + notes.string() +
+                             " is not an SQLite database, not a preference store; it is left as it is"),
+                  std::string::npos)
+            << r.err;
+        std::ifstream in(notes);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+        EXPECT_FALSE(fs::exists(notes.string() + "-wal"));
+    }
+    fs::remove(notes);
 }
 
 TEST(InputScript, ParsesEventsAndNamesTheLineOfAnError) {
@@ -116,8 +201,15 @@ TEST(InputScript, ParsesEventsAndNamesTheLineOfAnError) {
         {"0 down 1\n", "s.txt: line 1: expected \"down X Y\""},
         {"0 up\n1 jump", "s.txt: line 2: expected an event"},
         {"5 up\n2 up", "s.txt: line 2: expected frames in increasing order"},
-        {"-1 up", "s.txt: line 1: expected a frame number of 0 or more"},
+        {"-1 up", "s.txt: line 1: expected a whole frame number from 0 to 9007199254740992 first"},
         {"0 move 1 y", "s.txt: line 1: expected a Y coordinate"},
+        {"inf up", "s.txt: line 1: expected a whole frame number"},
+        {"nan up", "s.txt: line 1: expected a whole frame number"},
+        {"1e19 up", "s.txt: line 1: expected a whole frame number"},
+        {"2.5 up", "s.txt: line 1: expected a whole frame number"},
+        {"0 up\n1 down nan 5", "s.txt: line 2: expected an X coordinate that is a finite number"},
+        {"0 move 3 -inf", "s.txt: line 1: expected a Y coordinate that is a finite number"},
+        {"0 move 1e300 1", "s.txt: line 1: expected an X coordinate that is a finite number"},
     };
     for (auto& c : bad) {
         try {

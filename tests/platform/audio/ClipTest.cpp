@@ -67,6 +67,8 @@ TEST(Clip, BadFilesAreErrorsNamingTheFile) {
     std::vector<std::uint8_t> wav = test::encodeWav16(test::sine(440, 0.2, 48000, 1, 0.5f), 48000, 1);
     std::vector<std::uint8_t> zeroChannelWav = wav;
     zeroChannelWav[22] = 0;
+    std::vector<std::uint8_t> hugeWav = test::encodeWav16({}, 48000, 1);
+    for (int i = 0; i < 4; ++i) hugeWav[40 + i] = i == 0 ? 0xF0 : 0xFF;  // the data chunk claims 4 GB
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -78,7 +80,10 @@ TEST(Clip, BadFilesAreErrorsNamingTheFile) {
         {"capture.ogg", {'O', 'g', 'g', 'S', 0, 2, 9, 9, 9, 9}, "Ogg Vorbis"},
         {"headers-cut.ogg", std::vector<std::uint8_t>(ogg.begin(), ogg.begin() + 120), "audio: headers-cut.ogg: "},
         {"three.ogg", encodeOgg(test::sine(440, 0.1, 48000, 3, 0.5f), 48000, 3), "3 channels"},
-        {"riff.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, "WAV"},
+        {"riff.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, "holds no audio (no data chunk)"},
+        {"no-frames.wav", test::encodeWav16({}, 48000, 1), "holds no audio"},
+        {"huge.wav", hugeWav, "is cut short or damaged (a chunk claims 4294967280 bytes, the file holds 0 more)"},
+        {"silent.ogg", encodeOgg({}, 48000, 2), "holds no audio"},
         {"zero-channels.wav", zeroChannelWav, "audio: zero-channels.wav: "},
         {"long.wav", test::encodeWav16(std::vector<float>(8000 * 601), 8000, 1), "longer than 600 seconds"},
     };

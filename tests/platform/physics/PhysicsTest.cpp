@@ -1,4 +1,6 @@
 #include <gmock/gmock.h>
+
+#include <set>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -107,6 +109,8 @@ TEST_F(Physics2D, FallingBoxStopsOnAWallAndReportsOneCollisionAfterTheStep) {
     EXPECT_THAT(std::vector(frame.begin() + 2, frame.begin() + 4),
                 UnorderedElementsAre("Box.Collision Wall", "Wall.Collision Box"));
     EXPECT_THAT(std::vector(frame.begin() + 4, frame.end()), ElementsAre("Box.Update", "Wall.Update"));
+    ASSERT_EQ(game.engine().trace().eventsOf("contact").size(), 1u);
+    EXPECT_EQ(game.engine().trace().eventsOf("contact")[0]["kind"], "collision");
     // The callback already sees where the step left the body.
     EXPECT_EQ(game.component<Probe>("Box")->xAtContact, pos("Box").x);
 
@@ -123,8 +127,16 @@ TEST_F(Physics2D, TriggerReportsTheOtherObjectAndPushesNothing) {
     load(game, {object("Body", {0, 0}, {body(), box({0.5, 0.5}), probe()}),
                 object("Twin", {10, 0}, {body(), box({0.5, 0.5})}),
                 object("Zone", {0, -2}, {box({4, 1}, {{"isTrigger", true}}), probe()})});
+    game.find("Zone")->setTag("Water");
     game.step(60);
     EXPECT_THAT(contacts(), UnorderedElementsAre("Body.Trigger Zone", "Zone.Trigger Body"));
+    // Traced once a contact, with both objects.
+    auto traced = game.engine().trace().eventsOf("contact");
+    ASSERT_EQ(traced.size(), 1u);
+    EXPECT_EQ(traced[0]["kind"], "trigger");
+    std::set<std::string> pair = {traced[0]["object"].get<std::string>() + "/" + traced[0]["objectTag"].get<std::string>(),
+                                  traced[0]["other"].get<std::string>() + "/" + traced[0]["tag"].get<std::string>()};
+    EXPECT_EQ(pair, (std::set<std::string>{"Body/Untagged", "Zone/Water"}));
     EXPECT_LT(pos("Body").y, -4);
     EXPECT_EQ(pos("Body").y, pos("Twin").y);  // fell exactly as the twin that met nothing
     EXPECT_EQ(rb("Body").velocity(), rb("Twin").velocity());

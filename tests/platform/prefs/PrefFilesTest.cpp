@@ -325,5 +325,44 @@ TEST(PrefPath, FlagThenEnvironmentThenUserDataFolder) {
         unsetenv("XDG_DATA_HOME");
 }
 
+// An empty XDG_DATA_HOME once put the store in /Tobrisk/Kelvane/ at the root of the file system.
+TEST(PrefPath, AnEmptyOrRelativeDataHomeCountsAsUnset) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string folder;
+    } cases[] = {
+        {"/x/data", "/home/p", "/x/data/Tobrisk/Kelvane/"},
+        {"/x/data/", "/home/p", "/x/data/Tobrisk/Kelvane/"},
+        {nullptr, "/home/p", "/home/p/.local/share/Tobrisk/Kelvane/"},
+        {"", "/home/p", "/home/p/.local/share/Tobrisk/Kelvane/"},
+        {"data", "/home/p/", "/home/p/.local/share/Tobrisk/Kelvane/"},
+        {"/", "/home/p", "/Tobrisk/Kelvane/"},  // asked for in so many words
+        {"", "", ""},
+        {nullptr, "home", ""},
+        {nullptr, nullptr, ""},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(userPrefsFolder(c.xdg, c.home), c.folder) << (c.xdg ? c.xdg : "unset") << " " << (c.home ? c.home : "unset");
+}
+
+// --prefs data/build.json used to move build.json aside and put a database in its place.
+TEST_F(PrefFilesTest, OnlyFilesThatMayBeStoresAreTakenWhenNamed) {
+    writeBytes(path, "{\"scenes\": []}");
+    EXPECT_EQ(foreignFileReason(path), "not an SQLite database");
+    writeBytes(path, "SQLite format 3");  // too short for a header
+    EXPECT_EQ(foreignFileReason(path), "not an SQLite database");
+    EXPECT_EQ(foreignFileReason(dir.file("missing.db")), "");
+    EXPECT_EQ(foreignFileReason(PrefStore::kMemory), "");
+    writeBytes(path, "");
+    EXPECT_EQ(foreignFileReason(path), "");
+    { PrefStore store(path); }
+    EXPECT_EQ(foreignFileReason(path), "");  // ours
+    std::string other = readBytes(path);
+    other[68] = 1;  // another application id
+    writeBytes(path, other);
+    EXPECT_EQ(foreignFileReason(path), "a database of another program");
+}
+
 }  // namespace
 }  // namespace kv

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/core/Log.h"
+#include "platform/scene/DataFiles.h"
+#include "support/TempDir.h"
 #include "support/Headless.h"
 #include "support/Recorder.h"
 
@@ -97,11 +101,14 @@ TEST_F(Scenes, AFailingLoadIsLoggedAndTheCurrentSceneStays) {
     game.step();
     game.scenes().loadScene(42);
     game.step();
+    game.scenes().loadScene(6);  // a number too large for JSON
+    game.step();
     kv::Log::setStderr(true);
     EXPECT_NE(game.find("Second"), nullptr);
     EXPECT_EQ(game.scenes().activeSceneIndex(), 1);
     EXPECT_TRUE(log.contains("scene: scenes/broken.json: /objects/0/components/0/type: expected a registered component type"));
     EXPECT_TRUE(log.contains("build index 42"));
+    EXPECT_TRUE(log.contains("scene: scenes/overflow.json: /: expected valid JSON: number overflow parsing '1e400'"));
 }
 
 TEST_F(Scenes, LoaderErrorsNameTheFileThePlaceAndWhatWasExpected) {
@@ -133,6 +140,8 @@ TEST_F(Scenes, LoaderErrorsNameTheFileThePlaceAndWhatWasExpected) {
          "inline: /objects/0/components/0/spawn: expected an existing file, \"templates/missing.json\" not found"},
         {R"({"objects": [{"name": "a", "colour": 1}]})", "inline: /objects/0/colour: expected one of name, tag"},
         {R"({"objects": [{"position": [1, "x"]}]})", "inline: /objects/0/position/1: expected a number"},
+        {R"({"objects": [{"position": [1e400, 0, 0]}]})", "inline: /: expected valid JSON: number overflow"},
+        {R"({"objects": [{"position": [1e300, 0, 0]}]})", "inline: /objects/0/position/0: expected a finite number"},
         {R"({"objects": [{"template": "templates/pair.json", "set": {"Nowhere": {}}}]})",
          "inline: /objects/0/set/Nowhere: expected a path below the template's root"},
         {R"({"objects": )" + deep + "}", "inline: /: expected JSON nested at most 64 deep"},
@@ -179,4 +188,25 @@ TEST_F(Scenes, AnObjectDestroyedWhileTheNewSceneWakesNeverStarts) {
     });
     game.step(2);
     EXPECT_EQ(Journal::get().lines, (Lines{"Dup.Awake", "Dup.OnEnable", "Dup.OnDisable", "Dup.OnDestroy"}));
+}
+
+TEST(DataFiles, ALinkIsJudgedByWhereItLeads) {
+    kv::test::TempDir data, elsewhere;
+    namespace fs = std::filesystem;
+    fs::create_directories(data.path() / "templates");
+    std::ofstream(data.path("templates/real.json")) << "{}";
+    std::ofstream(elsewhere.path("secret")) << "x";
+    fs::create_symlink(data.path("templates/real.json"), data.path("templates/inside.json"));
+    fs::create_symlink(elsewhere.path("secret"), data.path("templates/outside.json"));
+    fs::create_directory_symlink(elsewhere.path(), data.path("away"));
+    EXPECT_EQ(kv::readDataFile(data.path(), "templates/inside.json", "s.json: /t"), "{}");
+    for (const char* name : {"templates/outside.json", "away/secret"}) {
+        try {
+            kv::readDataFile(data.path(), name, "s.json: /t");
+            ADD_FAILURE() << name << " was read";
+        } catch (const kv::DataError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("s.json: /t: expected a path inside data/, got \"") + name +
+                                                 "\" (a link out of the folder)");
+        }
+    }
 }
