@@ -75,7 +75,7 @@ TEST(Autoplay, CompletesEveryWorldTakingEveryCrystalAndTheWorldsGetHarder) {
         int number, scene, crystals;
         double seconds;  // the run to the finish
     };
-    const std::vector<World> worlds = {{1, 5, 16, 104.2}, {2, 6, 8, 112.2}, {3, 7, 23, 120.2}};
+    const std::vector<World> worlds = {{1, 5, 16, 104.2}, {2, 6, 8, 112.2}, {3, 7, 23, 120.2}, {4, 8, 28, 128.2}, {5, 9, 34, 136.2}};
     std::vector<Launch> runs;
     for (const World& w : worlds)
         runs.push_back(launch(w.scene, static_cast<long long>((w.seconds + 8) * 60), 1, "world" + std::to_string(w.number)));

@@ -65,7 +65,7 @@ TEST_F(Scenes, TheBootSceneLeadsToWorldOneAndTheMenuPlaceholderToThePlayableScen
 }
 
 TEST_F(Scenes, EveryLevelSceneHasItsPanelsMarkedButtonsCameraAndTaggedParts) {
-    for (int index : {3, 4, 5, 6, 7}) {
+    for (int index : {3, 4, 5, 6, 7, 8, 9}) {
         SCOPED_TRACE("build index " + std::to_string(index));
         game.load(index);
         game.step();

@@ -165,6 +165,6 @@ TEST_P(Worlds, TheRecordedSolutionCompletesTheWorldWithEveryCrystalAndOnlyOnce) 
 
 std::string worldName(const ::testing::TestParamInfo<int>& info) { return "World" + std::to_string(info.param); }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, Worlds, ::testing::Values(1, 2, 3), worldName);
+INSTANTIATE_TEST_SUITE_P(Shipped, Worlds, ::testing::Values(1, 2, 3, 4, 5), worldName);
 
 }  // namespace
