@@ -48,6 +48,16 @@ void UiRenderer::drawOverlay(Graphics& g) {
             g.text().draw(text->text(), local, style);
         }
     }
+    // The keyboard focus: a ring just outside the focused control.
+    if (auto r = events->focusRect()) {
+        float t = std::max(3.0f, std::min(r->w, r->h) * 0.06f);
+        Rect o{r->x - 2 * t, screenH - (r->y + r->h) - 2 * t, r->w + 4 * t, r->h + 4 * t};
+        Color ring{1.0f, 0.85f, 0.35f, 1.0f};
+        device.fillShape(Shape::Rectangle, {o.x, o.y, o.w, t}, {}, ring, 0);
+        device.fillShape(Shape::Rectangle, {o.x, o.y + o.h - t, o.w, t}, {}, ring, 0);
+        device.fillShape(Shape::Rectangle, {o.x, o.y, t, o.h}, {}, ring, 0);
+        device.fillShape(Shape::Rectangle, {o.x + o.w - t, o.y, t, o.h}, {}, ring, 0);
+    }
 }
 
 }  // namespace kv
