@@ -78,9 +78,9 @@ TEST_F(Scenes, EveryLevelSceneHasItsPanelsMarkedButtonsCameraAndTaggedParts) {
                   (std::multiset<std::string>{"UIManager.Restart", "UIManager.Restart", "UIManager.RestartFINISH"}));
         // Every way out goes to the level menu (2) from a world, to the main menu (1) from an endless
         // mode, and nothing else leaves the scene; leaving a completed level raises "Levels".
-        const std::string out = "UIManager.LevelW1Menu(" + std::string(index == 5 ? "2" : "1") + ")";
+        const std::string out = "UIManager.LevelW1Menu(" + std::string(index >= 5 ? "2" : "1") + ")";
         std::multiset<std::string> leave{out, out, out};
-        if (index == 5) leave.insert("NextLevel.UnLockLevels");  // the endless scenes have no finish
+        if (index >= 5) leave.insert("NextLevel.UnLockLevels");  // the endless scenes have no finish
         EXPECT_EQ(buttonOps(kv::KeyRole::None), leave);
         EXPECT_EQ(buttonOps(kv::KeyRole::Back), (std::multiset<std::string>{out}));
 
