@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <set>
 
@@ -15,6 +17,9 @@
 #include "game/run/UIManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/InputScript.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/Limiter.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "support/Headless.h"
@@ -63,15 +68,19 @@ protected:
         for (auto& e : script) e.frame += game.session().frame();
         game.session().play(std::move(script));
         auto& ui = *game.engine().findObjectOfType<UIManager>();
+        auto* audio = game.engine().service<kv::Audio>();
         double started = -1;
         for (int frame = 0; frame < 9000; ++frame) {
             game.step();
+            // The loudest moments, the pickups over the track, stay under full scale.
+            for (float x : audio->headlessOutput()->lastSamples()) peak = std::max(peak, std::abs(x));
             if (started < 0 && ui.gameState == GameState::PLAYING) started = game.engine().time().time;
             if (ui.gameState == GameState::GAMEOVER) return game.engine().time().time - started;
         }
         return -1;
     }
     kvtest::Headless game;
+    float peak = 0;  // the loudest output sample of the replays
 };
 
 TEST_P(Worlds, TheChartRunsAlongTheTrackOnTheBeatAndHoldsTheWorldsCrystals) {
@@ -85,7 +94,7 @@ TEST_P(Worlds, TheChartRunsAlongTheTrackOnTheBeatAndHoldsTheWorldsCrystals) {
     int bars = last.at("bar").get<int>() + last.at("bars").get<int>() - 1;
     double trackEnd = offset + bars * 4 * beat;
 
-    // Every step lands on the beat its label names.
+    // Every step's press falls on the beat its label names: the step lands the level's spawn delay later.
     double travel = (kSpawnY - kMarkerY) / chart.speed;
     for (size_t i = 0; i < chart.steps.size(); ++i) {
         double lands = kTrackLead + travel + static_cast<double>(i) * chart.wait;
@@ -133,7 +142,9 @@ TEST_P(Worlds, TheSceneCompilesItsChartAndWiresItsSetPieces) {
     levels::Chart chart = chartOf(w);
     // The run from its start to the finish's contact with the marker (the finish's and the marker's
     // half heights): what the progress bar counts to.
-    double contact = chart.finishStep() * chart.wait + (kSpawnY - kMarkerY - 0.25 - 0.3) / chart.speed;
+    EXPECT_GT(run.spawnDelay, 0);
+    EXPECT_LT(run.spawnDelay, 0.5 * chart.wait) << "a step lands nearer its own beat than the next";
+    double contact = run.spawnDelay + chart.finishStep() * chart.wait + (kSpawnY - kMarkerY - 0.25 - 0.3) / chart.speed;
     EXPECT_NEAR(bar.FinallyCheck, contact, 0.01);
 }
 
@@ -143,6 +154,7 @@ TEST_P(Worlds, TheRecordedSolutionCompletesTheWorldWithEveryCrystalAndOnlyOnce) 
     ASSERT_GE(ran, 0) << "the run did not end";
     auto& ui = *game.engine().findObjectOfType<UIManager>();
     ASSERT_TRUE(ui.Completelvl->activeInHierarchy()) << "the run ended without reaching the finish";
+    EXPECT_LE(peak, kv::Limiter::kCeiling);
     for (auto& e : game.engine().trace().eventsOf("call")) EXPECT_NE(e["op"], "GameOver");
     EXPECT_EQ(prefInt(std::string(w.gemKey)), w.crystals);
     for (int i = 1; i <= w.crystals; ++i)
