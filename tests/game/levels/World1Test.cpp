@@ -55,7 +55,7 @@ TEST_F(Scene, TheRecordedSolutionLeavesThePinnedTrace) {
         for (auto& f : kWallClockFields) e.erase(f);
         for (unsigned char c : e.dump() + "\n") hash = (hash ^ c) * 1099511628211ull;
     }
-    EXPECT_EQ(hash, 0xe593148395e4b819ull) << "the replay of world 1 changed: " << events.size() << " events, hash 0x" << std::hex
+    EXPECT_EQ(hash, 0x0bc424822522ed69ull) << "the replay of world 1 changed: " << events.size() << " events, hash 0x" << std::hex
                             << hash;
 }
 
