@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <set>
 
 #include "game/GameTypes.h"
@@ -23,6 +24,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "support/Headless.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -43,15 +45,23 @@ constexpr double kSpawnY = 20, kMarkerY = -2.5, kTrackLead = 0.06;
 
 class Worlds : public ::testing::TestWithParam<int> {
 protected:
-    Worlds() : game(gameData()) {
+    Worlds() {
         registerGameTypes();
         kv::Log::setStderr(false);
+        launch();
+    }
+    // A fresh launch of the game on the test's own store: the replays start from the same engine
+    // state (the fixed-step clock's phase included), as the recorded run did.
+    kvtest::Headless& game() { return *session; }
+    void launch() {
+        session.reset();
+        session = std::make_unique<kvtest::Headless>(gameData(), 60, store.file("prefs.db"));
     }
     ~Worlds() override { kv::Log::setStderr(true); }
-    int prefInt(const std::string& key) { return game.engine().service<kv::Preferences>()->store().getInt(key, 0); }
+    int prefInt(const std::string& key) { return game().engine().service<kv::Preferences>()->store().getInt(key, 0); }
     // The first object of that name, active or not.
     kv::GameObject* named(const std::string& name) {
-        for (auto& o : game.engine().objects())
+        for (auto& o : game().engine().objects())
             if (o->name() == name) return o.get();
         return nullptr;
     }
@@ -61,25 +71,26 @@ protected:
     // Loads the world and replays its solution; the run's time from start to end, or -1.
     double replay() {
         const World& w = kWorlds[static_cast<size_t>(GetParam() - 1)];
-        game.load(w.buildIndex);
+        game().load(w.buildIndex);
         // The script counts frames from the scene's load.
         std::string file = "levels/world" + std::to_string(w.number) + ".solution";
         auto script = kv::parseInputScript(readText(gameData() / file), file);
-        for (auto& e : script) e.frame += game.session().frame();
-        game.session().play(std::move(script));
-        auto& ui = *game.engine().findObjectOfType<UIManager>();
-        auto* audio = game.engine().service<kv::Audio>();
+        for (auto& e : script) e.frame += game().session().frame();
+        game().session().play(std::move(script));
+        auto& ui = *game().engine().findObjectOfType<UIManager>();
+        auto* audio = game().engine().service<kv::Audio>();
         double started = -1;
         for (int frame = 0; frame < 9000; ++frame) {
-            game.step();
+            game().step();
             // The loudest moments, the pickups over the track, stay under full scale.
             for (float x : audio->headlessOutput()->lastSamples()) peak = std::max(peak, std::abs(x));
-            if (started < 0 && ui.gameState == GameState::PLAYING) started = game.engine().time().time;
-            if (ui.gameState == GameState::GAMEOVER) return game.engine().time().time - started;
+            if (started < 0 && ui.gameState == GameState::PLAYING) started = game().engine().time().time;
+            if (ui.gameState == GameState::GAMEOVER) return game().engine().time().time - started;
         }
         return -1;
     }
-    kvtest::Headless game;
+    kv::test::TempDir store;
+    std::unique_ptr<kvtest::Headless> session;
     float peak = 0;  // the loudest output sample of the replays
 };
 
@@ -120,9 +131,9 @@ TEST_P(Worlds, TheChartRunsAlongTheTrackOnTheBeatAndHoldsTheWorldsCrystals) {
 
 TEST_P(Worlds, TheSceneCompilesItsChartAndWiresItsSetPieces) {
     const World& w = kWorlds[static_cast<size_t>(GetParam() - 1)];
-    game.load(w.buildIndex);
-    game.step();
-    auto& run = *game.engine().findObjectOfType<GameManager>();
+    game().load(w.buildIndex);
+    game().step();
+    auto& run = *game().engine().findObjectOfType<GameManager>();
     EXPECT_EQ(run.gamelevel, w.gemKey);
     EXPECT_EQ(run.count, "/" + std::to_string(w.crystals));
     EXPECT_EQ(run.obstaclePrefabs.size(), chartOf(w).steps.size());
@@ -138,7 +149,7 @@ TEST_P(Worlds, TheSceneCompilesItsChartAndWiresItsSetPieces) {
     EXPECT_EQ(piece.key(), w.breakKey);
     ASSERT_TRUE(piece.Break);
     EXPECT_FALSE(piece.Break->activeSelf());  // a fresh store: the break has not been reached
-    auto& bar = *game.engine().findObjectOfType<ProgressBar>();
+    auto& bar = *game().engine().findObjectOfType<ProgressBar>();
     levels::Chart chart = chartOf(w);
     // The run from its start to the finish's contact with the marker (the finish's and the marker's
     // half heights): what the progress bar counts to.
@@ -152,25 +163,27 @@ TEST_P(Worlds, TheRecordedSolutionCompletesTheWorldWithEveryCrystalAndOnlyOnce) 
     const World& w = kWorlds[static_cast<size_t>(GetParam() - 1)];
     double ran = replay();
     ASSERT_GE(ran, 0) << "the run did not end";
-    auto& ui = *game.engine().findObjectOfType<UIManager>();
+    auto& ui = *game().engine().findObjectOfType<UIManager>();
     ASSERT_TRUE(ui.Completelvl->activeInHierarchy()) << "the run ended without reaching the finish";
     EXPECT_LE(peak, kv::Limiter::kCeiling);
-    for (auto& e : game.engine().trace().eventsOf("call")) EXPECT_NE(e["op"], "GameOver");
+    for (auto& e : game().engine().trace().eventsOf("call")) EXPECT_NE(e["op"], "GameOver");
     EXPECT_EQ(prefInt(std::string(w.gemKey)), w.crystals);
     for (int i = 1; i <= w.crystals; ++i)
         EXPECT_EQ(prefInt("C" + std::to_string(i) + std::string(w.gemKey)), 1) << "crystal " << i;
     // The progress bar is full exactly when the run reaches the finish.
-    EXPECT_NEAR(game.engine().findObjectOfType<ProgressBar>()->FinallyCheck, ran, 0.05);
+    EXPECT_NEAR(game().engine().findObjectOfType<ProgressBar>()->FinallyCheck, ran, 0.05);
     // The run went through the break and past the gate.
     EXPECT_EQ(prefInt(std::string(w.breakKey)), 1);
     if (w.number > 1) {
         EXPECT_EQ(named("LF")->getComponent<kv::Animator>()->currentState(), "OpenFinish1");
-        EXPECT_EQ(game.find("Canvas/Playoff")->getComponent<kv::Animator>()->currentState(), "Playoff");
+        EXPECT_EQ(game().find("Canvas/Playoff")->getComponent<kv::Animator>()->currentState(), "Playoff");
     }
 
-    // A second visit finds every crystal saved: the same run adds nothing, and the break shows.
+    // A second visit, a later launch on the same store, finds every crystal saved: the same run
+    // adds nothing, and the break shows from the start.
+    launch();
     ASSERT_GE(replay(), 0);
-    EXPECT_TRUE(game.engine().findObjectOfType<UIManager>()->Completelvl->activeInHierarchy());
+    EXPECT_TRUE(game().engine().findObjectOfType<UIManager>()->Completelvl->activeInHierarchy());
     EXPECT_EQ(prefInt(std::string(w.gemKey)), w.crystals);
     EXPECT_TRUE(breakPiece().Break->activeSelf());
 }
