@@ -79,7 +79,8 @@ TEST_F(Scenes, EveryLevelSceneHasItsPanelsMarkedButtonsCameraAndTaggedParts) {
         // Every way out goes to the level menu (2) from a world, to the main menu (1) from an endless
         // mode, and nothing else leaves the scene; leaving a completed level raises "Levels".
         const std::string out = "UIManager.LevelW1Menu(" + std::string(index >= 5 ? "2" : "1") + ")";
-        std::multiset<std::string> leave{out, out, out};
+        // World 5's finish leads to the end screen (15).
+        std::multiset<std::string> leave{out, out, index == 9 ? "UIManager.LevelW1Menu(15)" : out};
         if (index >= 5) leave.insert("NextLevel.UnLockLevels");  // the endless scenes have no finish
         EXPECT_EQ(buttonOps(kv::KeyRole::None), leave);
         EXPECT_EQ(buttonOps(kv::KeyRole::Back), (std::multiset<std::string>{out}));
