@@ -16,8 +16,12 @@
 #include "game/run/DifGems.h"
 #include "game/run/GUIMM.h"
 #include "game/run/GameManager.h"
+#include "game/run/GamemanagerPractice.h"
+#include "game/run/GlitchPracticeUnlock.h"
 #include "game/run/Obstacle.h"
 #include "game/run/Player.h"
+#include "game/run/PracticeMusic.h"
+#include "game/run/PracticePlayer.h"
 #include "game/run/ProgressBar.h"
 #include "game/run/ScoreManager.h"
 #include "game/run/UIManager.h"
@@ -46,6 +50,10 @@ void registerGameTypes() {
     types.add<ScoreManager>("ScoreManager");
     types.add<Player>("Player");
     types.add<ProgressBar>("ProgressBar");
+    types.add<PracticePlayer>("PracticePlayer");
+    types.add<GlitchPracticeUnlock>("GlitchPracticeUnlock");
+    types.add<GamemanagerPractice>("GamemanagerPractice");
+    types.add<PracticeMusic>("PracticeMusic");
     types.add<Progress>("Progress");
     types.add<CrystallsL2B>("CrystallsL2B");
     types.add<CrysAudio>("CrysAudio");

@@ -121,16 +121,17 @@ private:
         } else if (name == "tag") {
             args(1, "tag TAG");
             chart_.tag = w[1];
-        } else if (name == "step" || name == "crystal" || name == "finish" || name == "checkpoint") {
+        } else if (name == "step" || name == "crystal" || name == "finish" || name == "checkpoint" || name == "glitch") {
             args(1, (name + " TEMPLATE").c_str());
             (name == "step" ? chart_.stepTemplate
              : name == "crystal" ? chart_.crystalTemplate
              : name == "finish" ? chart_.finishTemplate
-                                : chart_.checkpointTemplate) = w[1];
+             : name == "checkpoint" ? chart_.checkpointTemplate
+                                    : chart_.glitchTemplate) = w[1];
         } else if (name == "kind") {
             kind(w);
         } else {
-            fail("one of @labels, @wait, @speed, @tag, @step, @kind, @crystal, @finish, @checkpoint, got @" + name);
+            fail("one of @labels, @wait, @speed, @tag, @step, @kind, @crystal, @finish, @checkpoint, @glitch, got @" + name);
         }
     }
 
@@ -138,7 +139,8 @@ private:
         // @kind NAME FROM..TO [len UNITS] TEMPLATE
         if (w.size() != 4 && !(w.size() == 6 && w[3] == "len")) fail("@kind NAME FROM..TO [len UNITS] TEMPLATE");
         const std::string& name = w[1];
-        if (name == "L" || name == "R" || name == "B" || name == "crystal" || name == "finish" || name == "checkpoint")
+        if (name == "L" || name == "R" || name == "B" || name == "crystal" || name == "finish" || name == "checkpoint" ||
+            name == "glitch")
             fail("a kind name that is not a side or an item word, got " + quoted(name));
         if (kinds_.count(name)) fail("each kind defined once, " + quoted(name) + " is defined twice");
         Kind k;
@@ -189,9 +191,9 @@ private:
         if (w.empty()) fail("an item between the commas");
         const std::string& head = w[0];
         if (head == "crystal") crystal(w, s);
-        else if (head == "finish" || head == "checkpoint") mark(w, s);
+        else if (head == "finish" || head == "checkpoint" || head == "glitch") mark(w, s);
         else if (head == "L" || head == "R" || head == "B") block(w, s);
-        else fail("an item: L, R or B and a kind, crystal, finish, checkpoint or \".\", got " + quoted(head));
+        else fail("an item: L, R or B and a kind, crystal, finish, checkpoint, glitch or \".\", got " + quoted(head));
     }
 
     void block(const std::vector<std::string>& w, ChartStep& s) {
@@ -249,7 +251,7 @@ private:
 
     void mark(const std::vector<std::string>& w, ChartStep& s) {
         const std::string& what = w[0];
-        std::optional<float>& slot = what == "finish" ? s.finish : s.checkpoint;
+        std::optional<float>& slot = what == "finish" ? s.finish : what == "checkpoint" ? s.checkpoint : s.glitch;
         if (slot) fail("one " + what + " a step");
         if (what == "finish") {
             if (finishLine_) fail("one finish in a chart, it is on line " + std::to_string(finishLine_) + " already");

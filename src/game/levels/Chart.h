@@ -44,6 +44,7 @@ struct ChartStep {
     std::vector<ChartCrystal> crystals;
     std::optional<float> finish;      // its offset
     std::optional<float> checkpoint;  // its offset
+    std::optional<float> glitch;      // its offset
 };
 
 struct Chart {
@@ -55,6 +56,7 @@ struct Chart {
     std::string crystalTemplate = "templates/crystal.json";
     std::string finishTemplate = "templates/finish.json";
     std::string checkpointTemplate = "templates/checkpoint.json";
+    std::string glitchTemplate = "templates/glitch.json";
     std::vector<ChartStep> steps;
 
     // World units between two steps: how far a block falls in one wait.

@@ -49,8 +49,8 @@ float sign(Side s) { return s == Side::Left ? -1.0f : 1.0f; }
 
 class Compiler {
 public:
-    Compiler(const Chart& chart, kv::Engine& engine, kv::SceneManager& scenes)
-        : chart_(chart), engine_(engine), scenes_(scenes) {}
+    Compiler(const Chart& chart, kv::Engine& engine, kv::SceneManager& scenes, bool practice)
+        : chart_(chart), engine_(engine), scenes_(scenes), practice_(practice) {}
 
     ObstacleList run() {
         ObstacleList out;
@@ -106,7 +106,7 @@ private:
             setField(*holder, "index", c.index, ctx);
         }
         if (s.finish) child(library(chart_.finishTemplate, s.line, "finish"), root, {0, *s.finish * unit, 0});
-        if (s.checkpoint) {
+        if (s.checkpoint && practice_) {
             kv::GameObject& mark = child(library(chart_.checkpointTemplate, s.line, "checkpoint"), root,
                                          {0, *s.checkpoint * unit, 0});
             kv::Component* holder = withFields(mark, {"index", "TimeProgress"});
@@ -116,20 +116,23 @@ private:
             setField(*holder, "index", index, ctx);
             setField(*holder, "TimeProgress", (static_cast<float>(index) + *s.checkpoint) * chart_.wait, ctx);
         }
+        if (s.glitch && practice_) child(library(chart_.glitchTemplate, s.line, "glitch"), root, {0, *s.glitch * unit, 0});
         return kv::Template{at(s.line), kv::Ref<kv::GameObject>(root)};
     }
 
     const Chart& chart_;
     kv::Engine& engine_;
     kv::SceneManager& scenes_;
+    bool practice_;
     std::vector<kv::GameObject*> made_;
 };
 
 }  // namespace
 
-ObstacleList compileChart(const Chart& chart, kv::Engine& engine, kv::SceneManager& scenes) {
-    ObstacleList list = Compiler(chart, engine, scenes).run();
+ObstacleList compileChart(const Chart& chart, kv::Engine& engine, kv::SceneManager& scenes, bool practice) {
+    ObstacleList list = Compiler(chart, engine, scenes, practice).run();
     list.chart = chart.file;
+    list.practice = practice;
     return list;
 }
 
@@ -140,11 +143,13 @@ ChartLibrary& ChartLibrary::of(kv::Engine& engine) {
     return engine.addService(std::make_unique<ChartLibrary>(*scenes));
 }
 
-const ObstacleList& ChartLibrary::load(kv::Engine& engine, const std::string& path, const std::string& where) {
-    if (auto it = charts_.find(path); it != charts_.end()) return it->second;
+const ObstacleList& ChartLibrary::load(kv::Engine& engine, const std::string& path, bool practice,
+                                       const std::string& where) {
+    auto key = std::make_pair(path, practice);
+    if (auto it = charts_.find(key); it != charts_.end()) return it->second;
     std::string text = kv::readDataFile(scenes_.dataDir(), path, where);
     Chart chart = parseChart(text, path);
-    return charts_[path] = compileChart(chart, engine, scenes_);
+    return charts_[key] = compileChart(chart, engine, scenes_, practice);
 }
 
 }  // namespace levels

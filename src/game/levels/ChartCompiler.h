@@ -10,7 +10,10 @@
 //   - each crystal: a clone of the crystal template at its place, with its `index` field set;
 //   - the finish: a clone of the finish template on the line;
 //   - a checkpoint: a clone of the checkpoint template whose component with the fields `index` and
-//     `TimeProgress` gets the step's number and its time (step x wait) into the level.
+//     `TimeProgress` gets the step's number and its time (step x wait) into the level;
+//   - a glitch zone: a clone of the glitch template on the line.
+// Checkpoints and glitch zones belong to the practice scenes: they are compiled only when `practice`
+// asks for them, so the level scene of the same chart restarts from its start as ever.
 // A step is `unit()` world units long, so an offset of 0.5 lands half a wait after the step's start.
 //
 // Needs the scene manager for the templates. Charts are compiled once per engine and kept (a
@@ -26,7 +29,7 @@
 
 namespace levels {
 
-ObstacleList compileChart(const Chart& chart, kv::Engine& engine, kv::SceneManager& scenes);
+ObstacleList compileChart(const Chart& chart, kv::Engine& engine, kv::SceneManager& scenes, bool practice);
 
 class ChartLibrary : public kv::Service {
 public:
@@ -34,13 +37,13 @@ public:
     // The library of `engine`, added the first time it is asked for.
     static ChartLibrary& of(kv::Engine& engine);
 
-    // The chart at `path` under data/, read, parsed and compiled the first time; `where` names the
-    // referring file and place in errors about the path itself.
-    const ObstacleList& load(kv::Engine& engine, const std::string& path, const std::string& where);
+    // The chart at `path` under data/, with or without its practice items, read, parsed and compiled
+    // the first time; `where` names the referring file and place in errors about the path itself.
+    const ObstacleList& load(kv::Engine& engine, const std::string& path, bool practice, const std::string& where);
 
 private:
     kv::SceneManager& scenes_;
-    std::map<std::string, ObstacleList> charts_;
+    std::map<std::pair<std::string, bool>, ObstacleList> charts_;
 };
 
 }  // namespace levels

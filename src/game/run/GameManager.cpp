@@ -19,8 +19,6 @@ kv::Ref<GameManager> GameManager::Instance;
 
 namespace {
 constexpr kv::Vec3 kSpawnAt{0, 20, 0};
-constexpr kv::Vec2 kRightGravity{-55, 0};
-constexpr float kMarkerY = -2.5f;
 }  // namespace
 
 void GameManager::reflect(kv::TypeBuilder<GameManager>& t) {
@@ -69,7 +67,7 @@ void GameManager::start() {
     GameCount = saved.getInt(gamelevel);
     GameOverGlitch = animatorOn(CameraGlitch);
     CL = animatorOn(CL2);
-    kv::Physics::of(engine()).setGravity(kRightGravity);
+    kv::Physics::of(engine()).setGravity(kRunGravity);
     engine().time().targetFrameRate = 60;
     showText(GemsL2Bcount, kv::formatInt(GameCount) + count);
     showText(BestScore, kv::formatFloat(saved.getFloat(keys::BestScore)));
@@ -194,17 +192,7 @@ void GameManager::RestartGame() {
     if (CL) CL->resetTrigger("CL2");
 }
 
-void GameManager::ClearScene() {
-    for (auto* block : engine().findGameObjectsWithTag("Obstacle")) engine().destroy(*block);
-    if (player) {
-        if (auto* sprite = player->getComponent<kv::SpriteRenderer>()) sprite->setEnabled(true);
-        if (auto* marker = player->getComponent<Player>()) {
-            player->transform().setPosition({marker->distanceFromCenter, kMarkerY, 0});
-            marker->side = Player::Side::Right;
-        }
-    }
-    kv::Physics::of(engine()).setGravity(kRightGravity);
-}
+void GameManager::ClearScene() { clearRunScene(engine(), player); }
 
 void GameManager::restart() {
     showGems();

@@ -2,6 +2,9 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/audio/anamuz.h"
+#include "game/run/Player.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Renderers.h"
 #include "platform/ui/Text.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
@@ -30,4 +33,17 @@ void resumeTimeAndSound(kv::Engine& engine) {
 void pauseTimeAndSound(kv::Engine& engine) {
     engine.setTimeScale(0);
     if (auto* audio = engine.service<kv::Audio>()) audio->setPaused(true);
+}
+
+void clearRunScene(kv::Engine& engine, const kv::Ref<kv::GameObject>& player) {
+    constexpr float kMarkerY = -2.5f;
+    for (auto* block : engine.findGameObjectsWithTag("Obstacle")) engine.destroy(*block);
+    if (player) {
+        if (auto* sprite = player->getComponent<kv::SpriteRenderer>()) sprite->setEnabled(true);
+        if (auto* marker = player->getComponent<Player>()) {
+            player->transform().setPosition({marker->distanceFromCenter, kMarkerY, 0});
+            marker->side = Player::Side::Right;
+        }
+    }
+    kv::Physics::of(engine).setGravity(kRunGravity);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Math.h"
 #include "platform/core/GameObject.h"
 
 // Clears, then sets an animation trigger: the next transition on it starts afresh. Nothing when the
@@ -42,3 +43,11 @@ anamuz* levelMusic(const char* who, const char* call);
 void resumeTimeAndSound(kv::Engine& engine);
 // Time scale 0 and the engine's sound paused (the level track, on the music bus, plays on).
 void pauseTimeAndSound(kv::Engine& engine);
+
+// Towards the centre line from the right, where the marker starts.
+inline constexpr kv::Vec2 kRunGravity{-55, 0};
+
+// What both run controllers' ClearScene do: every block tagged "Obstacle" goes, the marker (the
+// object `player`, when set) is shown again on the right of the line at its rest distance, and
+// gravity points to the line from the right.
+void clearRunScene(kv::Engine& engine, const kv::Ref<kv::GameObject>& player);

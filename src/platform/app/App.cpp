@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
+#include "BuildCommit.h"
 #include "platform/app/Session.h"
 #include "platform/app/StopSignals.h"
 #include "platform/app/Window.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogFile.h"
 #include "platform/core/NumberText.h"
 #include "platform/scene/DataFiles.h"
 
@@ -32,13 +35,25 @@ struct Options {
     std::string trace;
     std::vector<std::string> screenshots;
     bool autoplay = false;
+    bool verbose = false;
 };
 
+// data/ beside the binary in a build tree; share/kelvane beside bin/ once installed.
 std::filesystem::path defaultDataDir() {
     char* base = SDL_GetBasePath();
-    std::filesystem::path dir = base ? std::filesystem::path(base) / "data" : std::filesystem::path("data");
+    std::filesystem::path dir = base ? std::filesystem::path(base) : std::filesystem::path(".");
     SDL_free(base);
-    return dir;
+    std::error_code ec;
+    if (!std::filesystem::exists(dir / "data" / "build.json", ec) && std::filesystem::exists(dir / KELVANE_INSTALL_DATA, ec))
+        return (dir / KELVANE_INSTALL_DATA).lexically_normal();
+    return dir / "data";
+}
+
+std::string versionText() { return std::string("kelvane ") + KELVANE_VERSION + " (commit " + KELVANE_COMMIT + ")"; }
+
+// SDL's own messages join the log instead of the terminal.
+void sdlLog(void*, int, SDL_LogPriority priority, const char* message) {
+    Log::write(priority >= SDL_LOG_PRIORITY_ERROR ? LogLevel::Error : LogLevel::Info, std::string("sdl: ") + message);
 }
 
 std::string readFile(const std::string& path, const char* what) {
@@ -152,6 +167,7 @@ int runInWindow(const Options& o, const SessionOptions& so, const AppHooks& hook
     WindowOptions wo;
     if (!o.window.empty()) std::tie(wo.width, wo.height) = windowSize(o.window);
     wo.fullscreen = o.fullscreen;
+    wo.title = std::string("Kelvane ") + KELVANE_VERSION;
     wo.frames = o.frames;
     RunSetup setup(o);
     setup.autoplay = o.autoplay;
@@ -166,7 +182,7 @@ int runInWindow(const Options& o, const SessionOptions& so, const AppHooks& hook
 int runApp(int argc, char** argv, const AppHooks& hooks) {
     CLI::App cli{"Kelvane, a one-touch rhythm game"};
     Options o;
-    cli.set_version_flag("--version", std::string("kelvane ") + KELVANE_VERSION);
+    cli.set_version_flag("--version", versionText());
     cli.add_option("--scene", o.scene, "Build index of the first scene")->check(CLI::NonNegativeNumber);
     cli.add_option("--window", o.window, "Window (or headless screen) size, WIDTHxHEIGHT");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 switches)");
@@ -181,22 +197,29 @@ int runApp(int argc, char** argv, const AppHooks& hooks) {
     cli.add_option("--trace", o.trace, "Write a JSON-lines trace here");
     cli.add_flag("--autoplay", o.autoplay, "Let the autopilot play");
     cli.add_option("--screenshot", o.screenshots, "Write frame FRAME as a PNG, FILE@FRAME (repeatable)");
+    cli.add_flag("--verbose", o.verbose, "Show the diagnostic log on standard error too");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         int status = cli.exit(e);
         return status == 0 ? 0 : 2;
     }
+    Log::setVerbose(o.verbose);
+    SDL_LogSetOutputFunction(sdlLog, nullptr);
+    std::optional<LogFile> logFile;
+    if (auto path = LogFile::defaultPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")); !path.empty())
+        logFile.emplace(path);
+    Log::info(versionText() + " starting");
     try {
         if (hooks.registerTypes) hooks.registerTypes();
         SessionOptions so = sessionOptions(o, cli);
         StopSignals signals;
         return o.headless ? runHeadless(o, so, hooks) : runInWindow(o, so, hooks);
     } catch (const DataError& e) {
-        std::fprintf(stderr, "kelvane: %s\n", e.what());
+        Log::error(e.what());
         return 2;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "kelvane: internal error: %s\n", e.what());
+        Log::error(std::string("internal error: ") + e.what());
         return 1;
     }
 }

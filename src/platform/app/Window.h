@@ -13,6 +13,7 @@ namespace kv {
 struct WindowOptions {
     int width = 450, height = 800;
     bool fullscreen = false;
+    std::string title = "Kelvane";
     long long frames = 0;  // stop after this many frames; 0: until closed
 };
 

@@ -1,8 +1,11 @@
 #include "platform/audio/AudioOutput.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -27,6 +30,26 @@ void HeadlessAudio::advance(double seconds) {
 }
 
 namespace {
+
+// libasound reports every probe that finds no sound card on standard error. SDL loads it at run
+// time, so its error handler is reached the same way (the library is shared, and stays loaded) and
+// pointed at the log. Without libasound there is nothing to quiet.
+void alsaError(const char* file, int line, const char*, int, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    Log::info(std::string("audio: alsa: ") + text + " (" + (file ? file : "?") + ":" + std::to_string(line) + ")");
+}
+
+void quietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* lib = dlopen("libasound.so.2", RTLD_NOW);
+    if (!lib) return;
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) set(alsaError);
+}
+
 void pull(void* mixer, Uint8* stream, int bytes) {
     static_cast<Mixer*>(mixer)->render(reinterpret_cast<float*>(stream),
                                        static_cast<std::size_t>(bytes) / (sizeof(float) * kChannels));
@@ -35,8 +58,9 @@ void pull(void* mixer, Uint8* stream, int bytes) {
 
 AudioDevice::AudioDevice(Mixer& mixer, const char* driver) : mixer_(mixer), silent_(mixer) {
     if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::error(std::string("audio: no audio driver (") + SDL_GetError() + "); running silent");
+        Log::warning(std::string("audio: no audio driver (") + SDL_GetError() + "); running silent");
         return;
     }
     sdlAudio_ = true;
@@ -51,7 +75,7 @@ AudioDevice::AudioDevice(Mixer& mixer, const char* driver) : mixer_(mixer), sile
     // No allowed changes: SDL converts to whatever the hardware takes.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-        Log::error(std::string("audio: no audio device (") + SDL_GetError() + "); running silent");
+        Log::warning(std::string("audio: no audio device (") + SDL_GetError() + "); running silent");
         return;
     }
     SDL_PauseAudioDevice(device_, 0);
@@ -64,7 +88,7 @@ AudioDevice::~AudioDevice() {
 
 void AudioDevice::advance(double seconds) {
     if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
-        Log::error("audio: the audio device was lost; running silent");
+        Log::warning("audio: the audio device was lost; running silent");
         SDL_CloseAudioDevice(device_);
         device_ = 0;
     }

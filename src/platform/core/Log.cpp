@@ -12,6 +12,7 @@ struct Sinks {
     std::map<int, Log::Sink> sinks;
     int next = 1;
     bool toStderr = true;
+    bool verbose = false;
 };
 
 Sinks& sinks() {
@@ -22,13 +23,22 @@ Sinks& sinks() {
 }  // namespace
 
 void Log::info(std::string_view text) { write(LogLevel::Info, text); }
+void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
 void Log::error(std::string_view text) { write(LogLevel::Error, text); }
+
+const char* logPrefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Warning: return "warning: ";
+        case LogLevel::Error: return "error: ";
+        default: return "";
+    }
+}
 
 void Log::write(LogLevel level, std::string_view text) {
     auto& s = sinks();
     std::lock_guard lock(s.mutex);
-    if (s.toStderr) std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
-                                 static_cast<int>(text.size()), text.data());
+    if (s.toStderr && (s.verbose || level != LogLevel::Info))
+        std::fprintf(stderr, "kelvane: %s%.*s\n", logPrefix(level), static_cast<int>(text.size()), text.data());
     for (auto& [id, sink] : s.sinks) sink(level, text);
 }
 
@@ -50,6 +60,12 @@ void Log::setStderr(bool on) {
     auto& s = sinks();
     std::lock_guard lock(s.mutex);
     s.toStderr = on;
+}
+
+void Log::setVerbose(bool on) {
+    auto& s = sinks();
+    std::lock_guard lock(s.mutex);
+    s.verbose = on;
 }
 
 struct LogCapture::State {

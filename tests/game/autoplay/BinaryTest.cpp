@@ -108,4 +108,30 @@ TEST(Autoplay, LastsAMinuteOfThePlainEndlessModeForMostSeeds) {
     EXPECT_GE(lasted, 8);
 }
 
+// Every practice scene of the build list (10 on), autoplayed: the finish is reached through every
+// checkpoint. The runs go side by side.
+TEST(Autoplay, CompletesEachPracticeScenePassingEveryCheckpoint) {
+    std::ifstream in(fs::path(KELVANE_DATA_DIR) / "build.json");
+    Json build = Json::parse(in);
+    std::vector<std::pair<int, Launch>> runs;
+    auto& scenes = build.at("scenes");
+    for (size_t i = 10; i < scenes.size() && i <= 14; ++i)
+        if (scenes[i].get<std::string>().find("practice") != std::string::npos)
+            runs.emplace_back(static_cast<int>(i), launch(static_cast<int>(i), 10000, 1, "practice" + std::to_string(i)));
+    ASSERT_FALSE(runs.empty()) << "no practice scene in the build list";
+    for (auto& [index, run] : runs) {
+        SCOPED_TRACE("build index " + std::to_string(index));
+        auto events = finish(run);
+        ASSERT_FALSE(events.empty()) << "the run failed";
+        bool completed = false;
+        int checkpoints = 0;
+        for (auto& e : events) {
+            if (isCall(e, "CompleteLvl")) completed = true;
+            if (e["ev"] == "checkpoint" && !completed) ++checkpoints;
+        }
+        EXPECT_TRUE(completed) << "the finish was never reached";
+        EXPECT_GE(checkpoints, 4) << "a checkpoint at the start of each section";
+    }
+}
+
 }  // namespace

@@ -40,9 +40,9 @@ protected:
         kv::TypeRegistry::instance().add<CheckpointProbe>("CheckpointProbe");
         kv::TypeRegistry::instance().add<ChartHolder>("ChartHolder");
     }
-    levels::ObstacleList compile(const std::string& body, const std::string& header = "") {
+    levels::ObstacleList compile(const std::string& body, const std::string& header = "", bool practice = true) {
         std::string text = "@kind block 0.1..0.8 len 1.5 templates/block.json\n" + header + body;
-        return levels::compileChart(levels::parseChart(text, "levels/test.chart"), game.engine(), game.scenes());
+        return levels::compileChart(levels::parseChart(text, "levels/test.chart"), game.engine(), game.scenes(), practice);
     }
     static kv::GameObject& child(const kv::Template& t, const std::string& path) {
         kv::Transform* found = t.root->transform().find(path);
@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(Compile, EachStepBecomesATemplateWithItsBlocksCrystalsFinishAndCheckpoint) {
-    auto list = compile("R block\n.\nL block +0.5, crystal 3 R 1.45 +0.2\nB block tag ObstacleZEN, finish, checkpoint +0.5\n",
+    auto list = compile("R block\n.\nL block +0.5, crystal 3 R 1.45 +0.2\nB block tag ObstacleZEN, finish, checkpoint +0.5, glitch +0.2\n",
                         "@wait 0.5\n@speed 10\n");
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list.chart, "levels/test.chart");
@@ -86,7 +86,7 @@ TEST_F(Compile, EachStepBecomesATemplateWithItsBlocksCrystalsFinishAndCheckpoint
     EXPECT_EQ(crystal.getComponent<CrystallsL2B>()->index, 3);
 
     const auto& kids = list[3].root->transform().children();
-    ASSERT_EQ(kids.size(), 4u);  // two blocks, the finish, the checkpoint
+    ASSERT_EQ(kids.size(), 5u);  // two blocks, the finish, the checkpoint, the glitch zone
     EXPECT_EQ(kids[0]->gameObject().tag(), "ObstacleZEN");
     EXPECT_EQ(kids[1]->gameObject().tag(), "ObstacleZEN");
     EXPECT_EQ(kids[2]->gameObject().tag(), "Finish");
@@ -94,6 +94,19 @@ TEST_F(Compile, EachStepBecomesATemplateWithItsBlocksCrystalsFinishAndCheckpoint
     auto* probe = child(list[3], "Checkpoint/Zone").getComponent<CheckpointProbe>();
     EXPECT_EQ(probe->index, 3);                       // runs restarted here begin with this step
     EXPECT_FLOAT_EQ(probe->TimeProgress, 3.5f * 0.5f);  // and the bar at its time into the level
+    EXPECT_EQ(kids[4]->gameObject().name(), "Glitch");
+    EXPECT_FLOAT_EQ(kids[4]->localPosition().y, 0.2f * 5);
+}
+
+// The level scene of a chart plays it without the practice scene's checkpoints and glitch zones.
+TEST_F(Compile, CheckpointsAndGlitchZonesAreCompiledOnlyForPractice) {
+    auto list = compile("R block, checkpoint, glitch\nfinish\n", "", false);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_FALSE(list.practice);
+    ASSERT_EQ(list[0].root->transform().childCount(), 1);
+    EXPECT_EQ(list[0].root->transform().children()[0]->gameObject().name(), "Block");
+    EXPECT_EQ(list[1].root->transform().childCount(), 1);  // the finish stays
+    EXPECT_EQ(compile("R block, checkpoint, glitch\n").at(0).root->transform().childCount(), 3);
 }
 
 TEST_F(Compile, TemplatesThatCannotServeAreErrorsNamingTheLine) {
@@ -135,6 +148,13 @@ TEST_F(Compile, TheFieldTakesAChartOrAListOfTemplatesAndKeepsCompiledCharts) {
     game.loadText(holderScene(R"({"chart": "levels/mini.chart"})"), "again");
     EXPECT_EQ(game.component<ChartHolder>("H")->list[2].root.get(), root);  // compiled once per session
 
+    game.loadText(holderScene(R"({"chart": "levels/mini.chart", "practice": true})"), "practice");
+    auto& practice = game.component<ChartHolder>("H")->list;
+    EXPECT_TRUE(practice.practice);
+    EXPECT_NE(practice[2].root.get(), root);  // compiled apart from the level's
+    EXPECT_EQ(kv::FieldTraits<levels::ObstacleList>::write(practice),
+              kv::Json({{"chart", "levels/mini.chart"}, {"practice", true}}));
+
     game.loadText(holderScene(R"(["templates/block.json", "templates/finish.json"])"), "paths");
     auto& paths = game.component<ChartHolder>("H")->list;
     ASSERT_EQ(paths.size(), 2u);
@@ -154,6 +174,8 @@ TEST_F(Compile, BadListsAndBadChartsFailTheSceneAndKeepTheCurrentOne) {
         {R"({"chart": "../outside.chart"})", "bad: /objects/0/components/0/list/chart"},
         {R"({"chart": 3})", "bad: /objects/0/components/0/list: expected a list of template paths or {\"chart\": "},
         {R"({"chart": "levels/mini.chart", "speed": 2})", "expected a list of template paths or {\"chart\""},
+        {R"({"chart": "levels/mini.chart", "practice": 1})", "expected a list of template paths or {\"chart\""},
+        {R"({"practice": true})", "expected a list of template paths or {\"chart\""},
         {R"("levels/mini.chart")", "expected a list of template paths or {\"chart\""},
         {R"([3])", "bad: /objects/0/components/0/list/0: expected a template path"},
     };

@@ -25,7 +25,7 @@ TEST(ChartParse, ItemsOfAStep) {
         "R low                       # trailing comment\n"
         ".\n"
         "L wall +0.5 len 2, crystal 7 R, crystal 8 L 1.45 +0.25\n"
-        "B low 0.2..0.9 tag ObstacleZEN, finish +0.5, checkpoint\n");
+        "B low 0.2..0.9 tag ObstacleZEN, finish +0.5, checkpoint, glitch +0.25\n");
     ASSERT_EQ(c.steps.size(), 4u);
 
     const auto& s0 = c.steps[0];
@@ -65,6 +65,8 @@ TEST(ChartParse, ItemsOfAStep) {
     EXPECT_EQ(s3.blocks[1].tag, "ObstacleZEN");
     EXPECT_FLOAT_EQ(s3.finish.value(), 0.5f);
     EXPECT_FLOAT_EQ(s3.checkpoint.value(), 0);
+    EXPECT_FLOAT_EQ(s3.glitch.value(), 0.25f);
+    EXPECT_FALSE(c.steps[2].glitch);
     EXPECT_EQ(c.finishStep(), 3);
     EXPECT_EQ(c.crystalCount(), 2);
 }

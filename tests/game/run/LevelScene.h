@@ -16,12 +16,29 @@
 #include "game/run/UIManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
+#include "platform/audio/OggEncoder.h"
 #include "platform/physics/Physics.h"
+#include "support/AudioFixtures.h"
 #include "support/Headless.h"
+#include "support/TempDir.h"
 
 namespace runtest {
 
 inline std::filesystem::path gameData() { return kvtest::testData() / "game"; }
+
+// A copy of the test data with short level tracks "L1B.ogg" to "L5B.ogg" (2 s of a sine) beside it.
+inline std::filesystem::path dataWithTracks() {
+    static kv::test::TempDir dir;
+    static bool made = false;
+    if (!made) {
+        std::filesystem::copy(gameData(), dir.path(""), std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(dir.path("audio"));
+        auto ogg = kv::encodeOgg(kv::test::sine(440, 2.0, 48000, 2, 0.2f), 48000, 2);
+        for (int w = 1; w <= 5; ++w) dir.write("audio/L" + std::to_string(w) + "B.ogg", ogg);
+        made = true;
+    }
+    return dir.path("");
+}
 
 inline kv::Json readJson(const std::string& relative) {
     std::ifstream in(gameData() / relative);

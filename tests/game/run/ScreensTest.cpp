@@ -277,19 +277,7 @@ TEST_F(RunSound, WithoutSoundManagerLevelMusicOrDeathCounterEachCallIsSkippedAnd
 // The level track, on a copy of the test data with short tracks written beside it.
 class LevelTrack : public runtest::Level {
 protected:
-    LevelTrack() : Level(60, folder()) {}
-    static std::filesystem::path folder() {
-        static kv::test::TempDir dir;
-        static bool made = false;
-        if (!made) {
-            std::filesystem::copy(runtest::gameData(), dir.path(""), std::filesystem::copy_options::recursive);
-            std::filesystem::create_directories(dir.path("audio"));
-            auto ogg = kv::encodeOgg(kv::test::sine(440, 2.0, 48000, 2, 0.2f), 48000, 2);
-            for (int w = 1; w <= 5; ++w) dir.write("audio/L" + std::to_string(w) + "B.ogg", ogg);
-            made = true;
-        }
-        return dir.path("");
-    }
+    LevelTrack() : Level(60, runtest::dataWithTracks()) {}
     int track() { return game.component<anamuz>("Track")->MusicID; }
 };
 
