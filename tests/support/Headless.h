@@ -43,6 +43,7 @@ private:
         o.dataDir = data;
         o.fps = fps;
         o.seed = 1;
+        o.mixAllAudio = true;  // tests read what is mixed
         return o;
     }
     kv::Session session_;

@@ -29,7 +29,8 @@ Session::Session(const SessionOptions& options) : options_(options) {
     if (options_.seed) engine_->random().seed(*options_.seed);
     engine_->input().setScreenSize(options_.width, options_.height);
     prefs_ = &engine_->addService(std::make_unique<Preferences>(*engine_, options_.prefsPath));
-    engine_->addService(std::make_unique<Audio>(*engine_, options_.dataDir, options_.headless));
+    engine_->addService(std::make_unique<Audio>(*engine_, options_.dataDir, options_.headless, nullptr,
+                                                      options_.mixAllAudio));
     scenes_ = &engine_->addService(std::make_unique<SceneManager>(*engine_, options_.dataDir));
     engine_->addService(std::make_unique<Physics>(*engine_));
     std::unique_ptr<RenderDevice> device;

@@ -27,6 +27,8 @@ struct SessionOptions {
     std::string prefsPath = ":memory:";  // the app resolves --prefs, KELVANE_PREFS and the user folder
     SDL_Window* window = nullptr;  // null: headless, drawing offscreen at width x height when asked
     bool headless = true;  // audio: the simulated clock; false opens the sound device
+    // Headless audio mixes every frame even when nothing listens (for tests that read the samples).
+    bool mixAllAudio = false;
 };
 
 class Session {

@@ -1,19 +1,86 @@
 #include "platform/audio/Audio.h"
 
 #include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "platform/audio/AudioAnalyser.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Vorbis.h"
 #include "platform/core/Log.h"
 #include "platform/scene/DataFiles.h"
 
 namespace kv {
 
-Audio::Audio(Engine& engine, std::filesystem::path dataDir, bool headless, const char* driver)
+// Decodes short clips one after another on a thread of its own. Clips still queued when the service
+// goes are left empty and marked ready, so nothing waits on them.
+struct Audio::Decoder {
+    struct Job {
+        std::shared_ptr<AudioClip> clip;
+        std::string path;
+    };
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    bool stopping = false;
+    std::thread thread{[this] { run(); }};
+
+    ~Decoder() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+        for (auto& job : jobs) job.clip->markReady();
+    }
+
+    void add(std::shared_ptr<AudioClip> clip, std::string path) {
+        clip->markPending();
+        {
+            std::lock_guard lock(mutex);
+            jobs.push_back({std::move(clip), std::move(path)});
+        }
+        wake.notify_all();
+    }
+
+    void run() {
+        while (true) {
+            Job job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                if (stopping) return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            try {
+                job.clip->samples = decodeFile(job.path, job.clip->name);
+            } catch (const AudioError& e) {
+                Log::error(e.what());  // the clip stays silent
+            }
+            job.clip->markReady();
+        }
+    }
+};
+
+namespace {
+bool isOgg(const std::filesystem::path& path) {
+    char magic[4] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(magic, 4) && std::equal(magic, magic + 4, "OggS");
+}
+}  // namespace
+
+Audio::Audio(Engine& engine, std::filesystem::path dataDir, bool headless, const char* driver, bool mixAll)
     : engine_(engine), folder_(std::move(dataDir) / "audio") {
     if (headless) {
-        auto clock = std::make_unique<HeadlessAudio>(mixer_);
+        auto clock = std::make_unique<HeadlessAudio>(mixer_, mixAll);
         headless_ = clock.get();
         output_ = std::move(clock);
     } else {
@@ -36,11 +103,31 @@ ClipPtr Audio::clip(const std::string& name, const std::string& where) {
         throw DataError(where + ": expected an audio file, \"" + name + "\" is not in data/audio");
     ClipPtr clip;
     try {
-        clip = loadClip(path.string(), name);
+        clip = isOgg(path) ? prepareOgg(path.string(), name) : loadClip(path.string(), name);
     } catch (const AudioError& e) {
         throw DataError(where + ": expected a readable audio clip (" + e.what() + ")");
     }
     clips_.emplace(name, clip);
+    return clip;
+}
+
+// The headers are read here, so a file that is not Ogg Vorbis is refused at once; the samples later.
+ClipPtr Audio::prepareOgg(const std::string& path, const std::string& name) {
+    VorbisReader reader = VorbisReader::openFile(path);
+    if (reader.length() == 0) throw AudioError("audio: " + name + ": holds no audio");
+    double seconds = static_cast<double>(reader.length()) / reader.rate();
+    if (seconds > kMaxClipSeconds)
+        throw AudioError("audio: " + name + ": is longer than " + std::to_string(static_cast<int>(kMaxClipSeconds)) +
+                         " seconds");
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    if (seconds > kStreamSeconds) {
+        clip->streamPath = path;
+        clip->streamFrames = static_cast<std::size_t>(std::llround(seconds * kSampleRate));
+        return clip;
+    }
+    if (!decoder_) decoder_ = std::make_unique<Decoder>();
+    decoder_->add(clip, path);
     return clip;
 }
 

@@ -8,6 +8,10 @@
 // time has reached, so every run gives the same samples), then every analyser updates its bands
 // from what was just mixed. Game code thus reads band levels of the sound up to the previous frame.
 //
+// Clips are made ready without holding up the scene load: an OGG clip longer than kStreamSeconds
+// streams from its file; a shorter one is decoded on the service's decoding thread, in the order
+// asked for, and whatever plays it first waits for the rest of its decode (AudioClip::wait).
+//
 // Clips and music tracks are named relative to data/audio ("click.ogg", "tracks/L1B.ogg"); a name
 // that would leave that folder is refused. The service must outlive every AudioSource and analyser,
 // which the engine guarantees: it frees its objects before its services.
@@ -32,9 +36,11 @@ class HeadlessAudio;
 
 class Audio : public Service {
 public:
-    // headless: the simulated clock; otherwise an SDL device (none or a lost one: silent, one log
-    // line), through `driver` when given ("dummy", "pulseaudio"...).
-    Audio(Engine& engine, std::filesystem::path dataDir, bool headless, const char* driver = nullptr);
+    // headless: the simulated clock, mixing only what something listens to unless `mixAll`;
+    // otherwise an SDL device (none or a lost one: silent, one log line), through `driver` when
+    // given ("dummy", "pulseaudio"...).
+    Audio(Engine& engine, std::filesystem::path dataDir, bool headless, const char* driver = nullptr,
+          bool mixAll = true);
     ~Audio() override;
 
     Mixer& mixer() { return mixer_; }
@@ -51,6 +57,7 @@ public:
     bool outputSpectrum(std::span<float> bins, int channel = 0) { return mixer_.outputSpectrum(bins, channel); }
 
     // --- clips of data/audio, each loaded once ---
+    static constexpr double kStreamSeconds = 10.0;
     // Throws DataError starting with `where` (a file and pointer) for a name that leaves data/audio,
     // a missing file or one that does not decode.
     ClipPtr clip(const std::string& name, const std::string& where);
@@ -75,6 +82,8 @@ public:
     void removeAnalyser(AudioAnalyser& analyser);
 
 private:
+    ClipPtr prepareOgg(const std::string& path, const std::string& name);
+
     Engine& engine_;
     std::filesystem::path folder_;  // data/audio
     Mixer mixer_;                   // declared first: everything below refers to it
@@ -82,6 +91,8 @@ private:
     HeadlessAudio* headless_ = nullptr;
     std::map<std::string, ClipPtr> clips_;
     std::vector<AudioAnalyser*> analysers_;
+    struct Decoder;
+    std::unique_ptr<Decoder> decoder_;  // last: its thread ends before anything it fills goes
 };
 
 // Registers AudioSource, AudioListener and AudioAnalyser.

@@ -11,6 +11,7 @@
 #include "platform/audio/AudioError.h"
 #include "platform/audio/Resampler.h"
 #include "platform/audio/Vorbis.h"
+#include "platform/core/Log.h"
 
 namespace kv {
 namespace {
@@ -98,30 +99,62 @@ std::vector<float> decodeWav(std::span<const std::uint8_t> bytes, const std::str
     return toMixRate(std::move(pcm), wav.freq, name);
 }
 
+std::vector<float> decodeBytes(std::span<const std::uint8_t> bytes, const std::string& name) {
+    auto starts = [&](const char* magic, std::size_t at) {
+        std::size_t n = std::strlen(magic);
+        return bytes.size() >= at + n && std::memcmp(bytes.data() + at, magic, n) == 0;
+    };
+    std::vector<float> samples;
+    if (starts("OggS", 0))
+        samples = decodeOgg(bytes, name);
+    else if (starts("RIFF", 0) && starts("WAVE", 8))
+        samples = decodeWav(bytes, name);
+    else
+        throw AudioError("audio: " + name + ": is neither an OGG nor a WAV file");
+    if (samples.size() / kChannels > kMaxFrames) throw tooLong(name);
+    if (samples.empty()) throw AudioError("audio: " + name + ": holds no audio");
+    return samples;
+}
+
 }  // namespace
+
+void AudioClip::wait() const {
+    if (ready_.load(std::memory_order_acquire)) return;
+    std::unique_lock lock(readyMutex_);
+    readyChanged_.wait(lock, [this] { return ready_.load(); });
+}
+
+void AudioClip::markPending() {
+    std::lock_guard lock(readyMutex_);
+    ready_ = false;
+}
+
+void AudioClip::markReady() {
+    {
+        std::lock_guard lock(readyMutex_);
+        ready_ = true;
+    }
+    readyChanged_.notify_all();
+}
 
 ClipPtr decodeClip(std::span<const std::uint8_t> bytes, const std::string& name) {
     if (bytes.size() > kMaxFileBytes) throw AudioError("audio: " + name + ": is larger than 256 MB");
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
-    auto starts = [&](const char* magic, std::size_t at) {
-        std::size_t n = std::strlen(magic);
-        return bytes.size() >= at + n && std::memcmp(bytes.data() + at, magic, n) == 0;
-    };
-    if (starts("OggS", 0))
-        clip->samples = decodeOgg(bytes, name);
-    else if (starts("RIFF", 0) && starts("WAVE", 8))
-        clip->samples = decodeWav(bytes, name);
-    else
-        throw AudioError("audio: " + name + ": is neither an OGG nor a WAV file");
-    if (clip->frames() > kMaxFrames) throw tooLong(name);
-    if (clip->frames() == 0) throw AudioError("audio: " + name + ": holds no audio");
+    clip->samples = decodeBytes(bytes, name);
     return clip;
 }
 
 ClipPtr loadClip(const std::string& path) { return loadClip(path, path); }
 
 ClipPtr loadClip(const std::string& path, const std::string& name) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->samples = decodeFile(path, name);
+    return clip;
+}
+
+std::vector<float> decodeFile(const std::string& path, const std::string& name) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) throw AudioError("audio: " + name + ": cannot be opened");
     std::vector<std::uint8_t> bytes;
@@ -133,7 +166,53 @@ ClipPtr loadClip(const std::string& path, const std::string& name) {
     std::fclose(file);
     if (failed) throw AudioError("audio: " + name + ": cannot be read");
     if (bytes.size() > kMaxFileBytes) throw AudioError("audio: " + name + ": is larger than 256 MB");
-    return decodeClip(bytes, name);
+    return decodeBytes(bytes, name);
+}
+
+// ---------------------------------------------------------------- streaming
+
+namespace {
+constexpr int kStreamChunk = 4096;  // frames at the file's rate per decode
+}
+
+ClipStream::ClipStream(const AudioClip& clip)
+    : reader_(std::make_unique<VorbisReader>(VorbisReader::openFile(clip.streamPath))) {
+    if (reader_->rate() != kSampleRate) resampler_ = std::make_unique<Resampler>(reader_->rate(), clip.name);
+}
+
+ClipStream::~ClipStream() = default;
+
+void ClipStream::fill(std::size_t pos, std::size_t frames) {
+    std::size_t have = buffer_.size() / kChannels;
+    if (pos < at_ || pos > at_ + have) {  // jumped: start again there
+        reader_->seekFrame(static_cast<std::int64_t>(static_cast<double>(pos) * reader_->rate() / kSampleRate));
+        if (resampler_) resampler_->reset();
+        buffer_.clear();
+        at_ = pos;
+        ended_ = false;
+    } else {  // what lies before pos is done with
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>((pos - at_) * kChannels));
+        at_ = pos;
+    }
+    while (!ended_ && buffer_.size() / kChannels < frames) {
+        std::vector<float>& into = resampler_ ? decoded_ : buffer_;
+        if (resampler_) decoded_.clear();
+        ended_ = reader_->read(into, kStreamChunk) == 0;
+        if (resampler_) resampler_->process(decoded_.data(), decoded_.size() / kChannels, ended_, buffer_);
+    }
+}
+
+void ClipStream::addTo(std::size_t pos, float gain, float* out, std::size_t frames) {
+    if (failed_) return;
+    try {
+        fill(pos, frames);
+    } catch (const AudioError& e) {
+        Log::error(e.what());
+        failed_ = true;
+        return;
+    }
+    std::size_t n = std::min(frames, buffer_.size() / kChannels);
+    for (std::size_t i = 0; i < n * kChannels; ++i) out[i] += buffer_[i] * gain;
 }
 
 }  // namespace kv

@@ -12,7 +12,7 @@
 
 namespace kv {
 
-HeadlessAudio::HeadlessAudio(Mixer& mixer) : mixer_(mixer) {}
+HeadlessAudio::HeadlessAudio(Mixer& mixer, bool mixAll) : mixer_(mixer), mixAll_(mixAll) {}
 
 void HeadlessAudio::advance(double seconds) {
     if (!(seconds > 0.0)) {
@@ -24,8 +24,13 @@ void HeadlessAudio::advance(double seconds) {
     // landing on whole frames.
     auto target = static_cast<std::int64_t>(std::floor(elapsed_ * kSampleRate + 1e-6));
     std::size_t frames = static_cast<std::size_t>(std::max<std::int64_t>(target - rendered_, 0));
-    last_.resize(frames * kChannels);
-    mixer_.render(last_.data(), frames);
+    if (mixAll_ || mixer_.listened()) {
+        last_.resize(frames * kChannels);
+        mixer_.render(last_.data(), frames);
+    } else {
+        last_.assign(frames * kChannels, 0.0f);
+        mixer_.skip(frames);
+    }
     rendered_ += static_cast<std::int64_t>(frames);
 }
 
@@ -56,7 +61,7 @@ void pull(void* mixer, Uint8* stream, int bytes) {
 }
 }  // namespace
 
-AudioDevice::AudioDevice(Mixer& mixer, const char* driver) : mixer_(mixer), silent_(mixer) {
+AudioDevice::AudioDevice(Mixer& mixer, const char* driver) : mixer_(mixer), silent_(mixer, false) {
     if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
     quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -23,7 +23,9 @@ public:
 
 class HeadlessAudio final : public AudioOutput {
 public:
-    explicit HeadlessAudio(Mixer& mixer);
+    // Unless `mixAll`, frames that nothing listens to (Mixer::listened) are skipped, not mixed: the
+    // sources and tracks move on alike and lastSamples() holds silence.
+    explicit HeadlessAudio(Mixer& mixer, bool mixAll = true);
 
     void advance(double seconds) override;
     bool audible() const override { return false; }
@@ -34,6 +36,7 @@ public:
 
 private:
     Mixer& mixer_;
+    bool mixAll_;
     double elapsed_ = 0.0;
     std::int64_t rendered_ = 0;
     std::vector<float> last_;
@@ -56,7 +59,7 @@ private:
     Mixer& mixer_;
     bool sdlAudio_ = false;
     SDL_AudioDeviceID device_ = 0;
-    HeadlessAudio silent_;
+    HeadlessAudio silent_;  // nobody hears it: it only keeps time
 };
 
 }  // namespace kv

@@ -2,17 +2,37 @@
 
 #include <algorithm>
 
+#include "platform/audio/AudioError.h"
+#include "platform/core/Log.h"
+
 namespace kv {
 namespace {
 
 constexpr std::size_t kBlockFrames = 1024;  // render works in blocks so its scratch stays small
 
 // Adds `frames` frames of clip from pos at `gain`; returns how many it had.
-std::size_t addClip(const AudioClip& clip, std::size_t pos, float gain, float* __restrict out, std::size_t frames) {
+std::size_t addClip(const AudioClip& clip, ClipStream* stream, std::size_t pos, float gain, float* __restrict out,
+                    std::size_t frames) {
     std::size_t n = std::min(frames, clip.frames() - std::min(pos, clip.frames()));
+    if (stream) {
+        stream->addTo(pos, gain, out, n);
+        return n;
+    }
+    if (clip.streamed()) return n;  // its file would not open: silent, but it keeps its time
     const float* __restrict in = clip.samples.data() + pos * kChannels;
     for (std::size_t i = 0; i < n * kChannels; ++i) out[i] += in[i] * gain;
     return n;
+}
+
+// A decoder of its own for a streamed clip; null for a decoded one, or when the file fails to open.
+std::unique_ptr<ClipStream> openStream(const ClipPtr& clip) {
+    if (!clip || !clip->streamed()) return nullptr;
+    try {
+        return std::make_unique<ClipStream>(*clip);
+    } catch (const AudioError& e) {
+        Log::error(e.what());
+        return nullptr;
+    }
 }
 
 // 0..1, and NaN counts as 0.
@@ -66,9 +86,11 @@ bool Mixer::contains(SourceId id) const {
 }
 
 void Mixer::setClip(SourceId id, ClipPtr clip) {
+    auto stream = openStream(clip);
     std::lock_guard lock(mutex_);
     if (Source* s = find(id)) {
         s->clip = std::move(clip);
+        std::swap(s->stream, stream);
         s->playing = false;
         s->pos = 0;
     }
@@ -81,6 +103,7 @@ ClipPtr Mixer::clip(SourceId id) const {
 }
 
 void Mixer::play(SourceId id) {
+    if (ClipPtr c = clip(id)) c->wait();
     std::lock_guard lock(mutex_);
     if (Source* s = find(id); s && s->clip) {
         s->playing = true;
@@ -89,8 +112,11 @@ void Mixer::play(SourceId id) {
 }
 
 void Mixer::playOneShot(SourceId id, ClipPtr clip, float scale) {
+    if (!clip) return;
+    clip->wait();
+    auto stream = openStream(clip);
     std::lock_guard lock(mutex_);
-    if (Source* s = find(id); s && clip) s->shots.push_back({std::move(clip), 0, std::max(scale, 0.0f)});
+    if (Source* s = find(id)) s->shots.push_back({std::move(clip), 0, std::max(scale, 0.0f), std::move(stream)});
 }
 
 void Mixer::stop(SourceId id) {
@@ -140,6 +166,7 @@ bool Mixer::sourceSpectrum(SourceId id, std::span<float> bins, int channel) {
         Source* s = find(id);
         if (!s) return false;
         if (!s->tap) s->tap = std::make_unique<SampleHistory>();
+        listened_ = true;
         s->tap->latest(channel, spectrumSamples_);
     }
     fft_.compute(spectrumSamples_, bins);
@@ -173,6 +200,7 @@ bool Mixer::outputSpectrum(std::span<float> bins, int channel) {
     spectrumSamples_.resize(bins.size() * 2);
     {
         std::lock_guard lock(mutex_);
+        listened_ = true;
         output_.latest(channel, spectrumSamples_);
     }
     fft_.compute(spectrumSamples_, bins);
@@ -182,7 +210,7 @@ bool Mixer::outputSpectrum(std::span<float> bins, int channel) {
 void Mixer::mixSource(Source& s, float* out, std::size_t frames) {
     std::size_t done = 0;
     while (s.playing && s.clip && done < frames) {
-        std::size_t n = addClip(*s.clip, s.pos, s.volume, out + done * kChannels, frames - done);
+        std::size_t n = addClip(*s.clip, s.stream.get(), s.pos, s.volume, out + done * kChannels, frames - done);
         done += n;
         s.pos += n;
         if (s.pos >= s.clip->frames()) {
@@ -191,7 +219,8 @@ void Mixer::mixSource(Source& s, float* out, std::size_t frames) {
             s.playing = s.loop && s.clip->frames() > 0;
         }
     }
-    for (OneShot& shot : s.shots) shot.pos += addClip(*shot.clip, shot.pos, s.volume * shot.scale, out, frames);
+    for (OneShot& shot : s.shots)
+        shot.pos += addClip(*shot.clip, shot.stream.get(), shot.pos, s.volume * shot.scale, out, frames);
     std::erase_if(s.shots, [](const OneShot& shot) { return shot.pos >= shot.clip->frames(); });
 }
 
@@ -220,6 +249,30 @@ void Mixer::render(float* out, std::size_t frames) {
         }
     }
     music_.mixInto(out, frames);
+}
+
+void Mixer::skip(std::size_t frames) {
+    {
+        std::lock_guard lock(mutex_);
+        for (Slot& slot : slots_) {
+            Source& s = slot.source;
+            if (!slot.alive || paused_) continue;
+            if (s.playing && s.clip) {
+                std::size_t length = s.clip->frames(), to = s.pos + frames;
+                if (to < length) s.pos = to;
+                else if (s.loop && length > 0) s.pos = to % length;
+                else s.playing = false, s.pos = 0;
+            }
+            for (OneShot& shot : s.shots) shot.pos += frames;
+            std::erase_if(s.shots, [](const OneShot& shot) { return shot.pos >= shot.clip->frames(); });
+        }
+    }
+    music_.skip(frames);
+}
+
+bool Mixer::listened() const {
+    std::lock_guard lock(mutex_);
+    return listened_;
 }
 
 }  // namespace kv

@@ -34,6 +34,8 @@ public:
     Mixer& operator=(const Mixer&) = delete;
 
     // Sources. Calls with an absent handle do nothing and queries answer a default.
+    // A clip still decoding is waited for where it starts to sound (play, playOneShot); a streamed
+    // clip's file is opened where it is handed in (setClip, playOneShot): rendering waits on neither.
     SourceId createSource();
     void destroySource(SourceId id);  // what it plays stops at once
     bool contains(SourceId id) const;
@@ -69,15 +71,22 @@ public:
 
     // Renders `frames` interleaved stereo frames into out, replacing what is there.
     void render(float* out, std::size_t frames);
+    // Moves every voice and track on by `frames` as render() would, without mixing anything: for a
+    // headless run that nothing listens to. Sources, one-shots and tracks end when they would have.
+    void skip(std::size_t frames);
+    // Something reads what is mixed: a source's spectrum tap or the output spectrum was asked for.
+    bool listened() const;
 
 private:
     struct OneShot {
         ClipPtr clip;
         std::size_t pos = 0;
         float scale = 1.0f;
+        std::unique_ptr<ClipStream> stream;  // a streamed clip's decoder
     };
     struct Source {
         ClipPtr clip;
+        std::unique_ptr<ClipStream> stream;
         std::size_t pos = 0;
         bool playing = false;
         bool loop = false;
@@ -100,6 +109,7 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     float master_ = 1.0f;
     bool paused_ = false;
+    bool listened_ = false;  // a tap or the output spectrum was asked for
     SampleHistory output_;
     std::vector<float> scratch_;
 

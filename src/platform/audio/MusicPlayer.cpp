@@ -22,6 +22,7 @@ struct MusicPlayer::Track {
     std::size_t head = 0;
     bool playing = false;
     bool ended = false;
+    double skipped = 0;  // frames at the file's rate passed over unheard, sought past before the next decode
 
     explicit Track(VorbisReader r) : reader(std::move(r)) {
         if (reader.rate() != kSampleRate) resampler = std::make_unique<Resampler>(reader.rate(), reader.name());
@@ -34,6 +35,7 @@ struct MusicPlayer::Track {
     std::size_t available() const { return (buffer.size() - head) / kChannels; }
 
     void decodeChunk() {
+        if (skipped > 0) passSkipped();
         buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(head));
         head = 0;
         std::vector<float>& into = resampler ? decoded : buffer;
@@ -60,7 +62,30 @@ struct MusicPlayer::Track {
         return true;
     }
 
+    // False once the track has reached its end.
+    bool skip(std::size_t frames) {
+        std::size_t n = std::min(frames, available());
+        head += n * kChannels;
+        if (n == frames) return true;
+        skipped += static_cast<double>(frames - n) * reader.rate() / kSampleRate;
+        if (static_cast<double>(reader.tell()) + skipped < static_cast<double>(reader.length())) return true;
+        ended = true;
+        buffer.clear();
+        head = 0;
+        skipped = 0;
+        return false;
+    }
+
+    void passSkipped() {
+        reader.seekFrame(reader.tell() + static_cast<std::int64_t>(skipped));
+        skipped = 0;
+        buffer.clear();
+        head = 0;
+        if (resampler) resampler->reset();
+    }
+
     void seek(std::int64_t ms) {
+        skipped = 0;
         // Clamped first so the product cannot overflow; vorbisfile clamps to the track's length.
         reader.seekFrame(std::clamp<std::int64_t>(ms, 0, std::int64_t{1} << 40) * reader.rate() / 1000);
         buffer.clear();
@@ -124,6 +149,20 @@ void MusicPlayer::mixInto(float* out, std::size_t frames) {
         if (!track->playing) continue;
         try {
             if (!track->mixInto(out, frames)) track->playing = false;
+        } catch (const AudioError& e) {
+            Log::error(e.what());
+            track->playing = false;
+            track->ended = true;
+        }
+    }
+}
+
+void MusicPlayer::skip(std::size_t frames) {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, track] : tracks_) {
+        if (!track->playing) continue;
+        try {
+            if (!track->skip(frames)) track->playing = false;
         } catch (const AudioError& e) {
             Log::error(e.what());
             track->playing = false;

@@ -35,6 +35,9 @@ public:
     // Adds `frames` interleaved stereo frames of every sounding track to out. A track that fails
     // part way writes one log line and stops.
     void mixInto(float* out, std::size_t frames);
+    // Moves every sounding track on by `frames` without decoding it (nothing listens); each stops
+    // at its end as mixInto() would have stopped it.
+    void skip(std::size_t frames);
 
 private:
     struct Track;

@@ -127,4 +127,12 @@ void VorbisReader::seekFrame(std::int64_t frame) {
     if (rc < 0) throw AudioError("audio: " + name_ + ": " + describe(rc));
 }
 
+std::int64_t VorbisReader::tell() const { return std::max<std::int64_t>(ov_pcm_tell(&state_->file), 0); }
+
+std::int64_t VorbisReader::length() const {
+    ogg_int64_t length = ov_pcm_total(&state_->file, -1);
+    if (length < 0) throw AudioError("audio: " + name_ + ": has no known length");
+    return length;
+}
+
 }  // namespace kv

@@ -27,6 +27,9 @@ public:
     std::size_t read(std::vector<float>& out, int maxFrames);
     // Positions the next read at frame `frame` of the stream's own rate (clamped to its length).
     void seekFrame(std::int64_t frame);
+    // Of a file: the frame the next read starts at, and the stream's length in frames (its own rate).
+    std::int64_t tell() const;
+    std::int64_t length() const;
 
 private:
     struct State;

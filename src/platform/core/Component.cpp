@@ -9,6 +9,11 @@ namespace kv {
 
 Component::~Component() = default;
 
+CastTable& Component::castTable() {
+    if (!castTable_) castTable_ = &TypeRegistry::instance().castTable(typeid(*this));
+    return *castTable_;
+}
+
 Transform& Component::transform() const { return owner_->transform(); }
 Engine& Component::engine() const { return owner_->engine(); }
 

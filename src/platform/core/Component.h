@@ -55,9 +55,27 @@ public:
     void cancelInvoke(const std::string& op);
     bool isInvoking(const std::string& op) const;
 
+    // This component as a T, or null: dynamic_cast's answer, remembered per concrete type.
+    template <class T>
+    T* as() {
+        const void* key = &CastKey<T>::id;
+        CastTable& table = castTable();
+        for (auto& [k, offset] : table.offsets)
+            if (k == key) return offset == CastTable::kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(this) + offset);
+        T* t = dynamic_cast<T*>(this);
+        table.offsets.emplace_back(key, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(this) : CastTable::kNotA);
+        return t;
+    }
+    template <class T>
+    const T* as() const {
+        return const_cast<Component*>(this)->as<T>();
+    }
+
 private:
     friend class Engine;
     friend class GameObject;
+    CastTable& castTable();
+    CastTable* castTable_ = nullptr;  // shared by every component of this concrete type
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

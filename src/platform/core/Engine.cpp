@@ -248,6 +248,7 @@ GameObject& Engine::cloneTree(const GameObject& original, Transform* parent, boo
     GameObject& copy = createDormant(original.name_, prototype);
     copy.tag_ = original.tag_;
     copy.active_ = original.active_;
+    hierarchyChanged();
     Transform& t = copy.transform();
     const Transform& ot = original.transform();
     t.setLocalPosition(ot.localPosition());
@@ -289,6 +290,7 @@ GameObject& Engine::instantiate(const GameObject& original, Transform* parent) {
     if (parent) {
         root.transform().parent_ = parent;
         parent->children_.push_back(&root.transform());
+        hierarchyChanged();
     }
     wake(root);
     return root;
@@ -375,6 +377,7 @@ void Engine::removeTree(GameObject& root) {
     if (Transform* p = root.transform().parent_) {
         std::erase(p->children_, &root.transform());
         root.transform().parent_ = nullptr;
+        hierarchyChanged();
     }
     std::vector<GameObject*> tree;
     collectTree(root, tree);

@@ -116,8 +116,7 @@ public:
     std::vector<T*> findObjectsOfType() const {
         std::vector<T*> out;
         for (auto& o : objects_)
-            if (o->activeInHierarchy())
-                for (auto* t : o->getComponents<T>()) out.push_back(t);
+            if (o->activeInHierarchy()) o->appendComponents(out);
         return out;
     }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
@@ -142,6 +141,9 @@ public:
         }
     }
     Scheduler& scheduler() { return scheduler_; }
+    // Moves on whenever an object's active flag or parent changes: cached activity is stale.
+    void hierarchyChanged() { ++hierarchyEpoch_; }
+    unsigned long long hierarchyEpoch() const { return hierarchyEpoch_; }
     // Called back by GameObject and Component when activity or enablement changes.
     void activeChanged(GameObject& object, bool wasActiveInHierarchy);
     void enabledChanged(Component& c);
@@ -179,6 +181,7 @@ private:
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::function<void()> pendingLoad_;
     long long nextSerial_ = 1;
+    unsigned long long hierarchyEpoch_ = 1;
     int logSink_ = 0;
     bool quit_ = false;
 };

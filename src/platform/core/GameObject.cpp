@@ -13,20 +13,26 @@ GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), nam
 }
 
 GameObject::~GameObject() {
+    engine_->hierarchyChanged();  // its children lose their parent
     // Components go last to first, the transform last of all: they may still read it.
     while (!components_.empty()) components_.pop_back();
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().active_) return false;
-    return true;
+    unsigned long long epoch = engine_->hierarchyEpoch();
+    if (activeEpoch_ != epoch) {
+        const Transform* parent = transform_->parent();
+        activeCached_ = active_ && (!parent || parent->gameObject().activeInHierarchy());
+        activeEpoch_ = epoch;
+    }
+    return activeCached_;
 }
 
 void GameObject::setActive(bool on) {
     if (on == active_) return;
     bool was = activeInHierarchy();
     active_ = on;
+    engine_->hierarchyChanged();
     if (live_ && was != activeInHierarchy()) engine_->activeChanged(*this, was);
 }
 

@@ -36,15 +36,19 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = c->template as<T>()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        appendComponents(out);
         return out;
+    }
+    template <class T>
+    void appendComponents(std::vector<T*>& out) const {
+        for (auto& c : components_)
+            if (auto* t = c->template as<T>()) out.push_back(t);
     }
     // This object first, then its descendants depth first; inactive ones only when asked.
     template <class T>
@@ -77,7 +81,7 @@ private:
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (auto* t : getComponents<T>()) out.push_back(t);
+        appendComponents(out);
         for (auto* child : transform_->children()) child->gameObject().collectInChildren<T>(out, includeInactive);
     }
 
@@ -90,6 +94,10 @@ private:
     bool surviveLoads_ = false;
     bool live_ = false;  // creation callbacks delivered (or due on activation)
     long long serial_ = 0;
+    // activeInHierarchy as of the engine's hierarchy epoch `activeEpoch_` (any activation or
+    // reparenting anywhere moves the epoch on).
+    mutable unsigned long long activeEpoch_ = 0;
+    mutable bool activeCached_ = false;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

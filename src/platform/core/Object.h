@@ -2,9 +2,13 @@
 // Engine-owned things (scene objects and components) and the weak handles that everything else holds.
 // A handle shares a small cell with its target; the engine clears the cell when the target is really
 // destroyed (end of frame), so a handle to a destroyed target reads as empty and never dangles.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Errors.h"
 
@@ -21,6 +25,19 @@ public:
 
 private:
     std::shared_ptr<Object*> cell_;
+};
+
+// How a component's concrete type converts to the types it is asked for, learnt once per pair by
+// dynamic_cast (whose type-name compares are too slow for every lookup of every frame).
+struct CastTable {
+    static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+    std::vector<std::pair<const void*, std::ptrdiff_t>> offsets;  // (type key, offset or kNotA)
+};
+
+// One address per C++ type: the key of a cast.
+template <class T>
+struct CastKey {
+    static constexpr char id = 0;
 };
 
 std::string demangledName(const std::type_info& type);

@@ -197,6 +197,12 @@ const TypeInfo* TypeRegistry::find(const std::type_info& type) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
+CastTable& TypeRegistry::castTable(const std::type_info& type) {
+    auto& table = casts_[std::type_index(type)];
+    if (!table) table = std::make_unique<CastTable>();
+    return *table;
+}
+
 const TypeInfo* TypeRegistry::find(const std::string& name) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second.get();

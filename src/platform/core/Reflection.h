@@ -337,8 +337,11 @@ public:
     }
     const TypeInfo* find(const std::type_info& type) const;
     const TypeInfo* find(const std::string& name) const;
+    // The casts learnt for a concrete component type (Component::as), registered or not.
+    CastTable& castTable(const std::type_info& type);
 
 private:
+    std::unordered_map<std::type_index, std::unique_ptr<CastTable>> casts_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
     std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
 };

@@ -156,8 +156,8 @@ void Graphics::drawCamera(Camera& camera) {
     std::vector<Renderer2D*> renderers;
     for (auto& o : engine_.objects()) {
         if (!o->activeInHierarchy()) continue;
-        for (auto* r : o->getComponents<Renderer2D>())
-            if (r->enabled()) renderers.push_back(r);
+        for (auto& c : o->components())
+            if (auto* r = c->as<Renderer2D>(); r && r->enabled()) renderers.push_back(r);
     }
     std::stable_sort(renderers.begin(), renderers.end(),
                      [](Renderer2D* a, Renderer2D* b) { return a->sortingOrder < b->sortingOrder; });
@@ -166,7 +166,7 @@ void Graphics::drawCamera(Camera& camera) {
         Vec3 p = t.position(), s = t.lossyScale();
         Rect local = Rect::centred(r->size.x, r->size.y);
         float radius = r->cornerRadius;
-        if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
+        if (auto* sr = r->as<SpriteRenderer>()) {
             Transform2D world{{p.x, p.y}, {s.x * (sr->flipX ? -1.0f : 1.0f), s.y * (sr->flipY ? -1.0f : 1.0f)}, t.eulerAngles().z};
             Transform2D xf = view.toPixels(world);
             if (sr->sprite.empty()) continue;
@@ -175,7 +175,7 @@ void Graphics::drawCamera(Camera& camera) {
             } else if (auto tex = image(sr->sprite.name)) {
                 device_->drawImage(*tex, local, xf, sr->tint);
             }
-        } else if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+        } else if (auto* mr = r->as<MeshRenderer>()) {
             Transform2D xf = view.toPixels({{p.x, p.y}, {s.x, s.y}, t.eulerAngles().z});
             device_->fillShape(mr->shape, local, xf, mr->material.drawColor(), radius);
         }

@@ -55,6 +55,8 @@ RenderDevice::RenderDevice(SDL_Renderer* renderer) : renderer_(renderer), alive_
 RenderDevice::~RenderDevice() { destroyRenderer(); }
 
 void RenderDevice::destroyRenderer() {
+    batchVertices_.clear();
+    batchIndices_.clear();
     alive_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
@@ -108,6 +110,7 @@ std::unique_ptr<Texture> RenderDevice::createTarget(int w, int h, ScaleMode mode
 }
 
 void RenderDevice::setTarget(Texture* target) {
+    flush();
     if (target && !target->isTarget()) {
         Log::error("render: an image texture cannot be a render target");
         return;
@@ -122,6 +125,7 @@ void RenderDevice::setTarget(Texture* target) {
 PixelSize RenderDevice::targetSize() const { return target_ ? target_->size() : outputSize(); }
 
 void RenderDevice::setClip(const Rect* clip) {
+    flush();
     if (!clip) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -133,6 +137,7 @@ void RenderDevice::setClip(const Rect* clip) {
 }
 
 void RenderDevice::clear(Color color) {
+    flush();
     const Color8 c = toColor8(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
@@ -141,6 +146,15 @@ void RenderDevice::clear(Color color) {
 void RenderDevice::drawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) {
     if (vertices.empty()) return;
     SDL_Texture* t = texture ? texture->sdl() : nullptr;
+    if (!t && !software_) {
+        const int base = static_cast<int>(batchVertices_.size());
+        batchVertices_.insert(batchVertices_.end(), vertices.begin(), vertices.end());
+        if (indices.empty())
+            for (int i = 0; i < static_cast<int>(vertices.size()); ++i) batchIndices_.push_back(base + i);
+        for (int i : indices) batchIndices_.push_back(base + i);
+        return;
+    }
+    flush();
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     // SDL's software triangles blend through a temporary surface per triangle; opaque plain colour
     // needs no blending, and writing it directly is several times faster.
@@ -213,7 +227,18 @@ void RenderDevice::drawFilledImage(const Texture* image, const Rect& local, cons
     drawFan(fan_, image, transform, toColor8(tint), &local, &uv);
 }
 
+void RenderDevice::flush() {
+    if (batchVertices_.empty()) return;
+    const Vertex& v0 = batchVertices_.front();
+    SDL_RenderGeometryRaw(renderer_, nullptr, &v0.position.x, sizeof(Vertex), reinterpret_cast<const SDL_Color*>(&v0.color),
+                          sizeof(Vertex), nullptr, sizeof(Vertex), static_cast<int>(batchVertices_.size()),
+                          batchIndices_.data(), static_cast<int>(batchIndices_.size()), sizeof(int));
+    batchVertices_.clear();
+    batchIndices_.clear();
+}
+
 void RenderDevice::blit(Texture& source, Texture* destination) {
+    flush();
     if (destination && !destination->isTarget()) {
         Log::error("render: cannot copy into an image texture");
         return;
@@ -232,6 +257,7 @@ void RenderDevice::blit(Texture& source, Texture* destination, ScaleMode mode) {
 }
 
 PixelImage RenderDevice::readPixels() {
+    flush();
     const PixelSize s = targetSize();
     PixelImage image(s.w, s.h);
     if (image.empty()) return image;
@@ -281,7 +307,10 @@ std::unique_ptr<WindowRenderDevice> WindowRenderDevice::create(SDL_Window* windo
 
 WindowRenderDevice::~WindowRenderDevice() { destroyRenderer(); }
 
-void WindowRenderDevice::present() { SDL_RenderPresent(sdl()); }
+void WindowRenderDevice::present() {
+    flush();
+    SDL_RenderPresent(sdl());
+}
 
 // --- OffscreenRenderDevice ---
 
@@ -311,6 +340,9 @@ OffscreenRenderDevice::~OffscreenRenderDevice() {
 }
 
 // Nothing to show; this only runs the queued drawing.
-void OffscreenRenderDevice::present() { SDL_RenderFlush(sdl()); }
+void OffscreenRenderDevice::present() {
+    flush();
+    SDL_RenderFlush(sdl());
+}
 
 }  // namespace kv

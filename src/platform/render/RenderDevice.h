@@ -119,6 +119,11 @@ protected:
     // Back ends call this in their destructor before the renderer's surface or window goes.
     void destroyRenderer();
 
+    // Plain-colour triangles wait and go to SDL in one call, until something else is drawn or the
+    // target, clip or frame changes (not on the software renderer, which draws each shape as well
+    // alone and whose output stays exactly as it was). This sends what waits.
+    void flush();
+
 private:
     void drawFan(const Fan& fan, const Texture* texture, const Transform2D& transform, Color8 color,
                  const Rect* local, const Rect* uv);
@@ -130,6 +135,8 @@ private:
     Fan fan_;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<Vertex> batchVertices_;
+    std::vector<int> batchIndices_;
 };
 
 class WindowRenderDevice final : public RenderDevice {

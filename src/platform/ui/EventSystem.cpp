@@ -20,7 +20,7 @@ bool underCanvas(const GameObject& o) {
 template <class F>
 void walk(const GameObject& o, const UiFrame& frame, F& fn) {
     for (auto& c : o.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) fn(*g, frame);
+        if (auto* g = c->as<Graphic>(); g && g->enabled()) fn(*g, frame);
     for (const Transform* child : o.transform().children()) {
         const GameObject& co = child->gameObject();
         if (co.activeSelf()) walk(co, RectTransform::childFrame(frame, co), fn);
@@ -63,8 +63,8 @@ std::vector<UiDrawItem> EventSystem::drawList() const {
     forEachGraphic([&](Graphic& g, const UiFrame& f) {
         UiDrawItem item;
         item.graphic = &g;
-        item.image = dynamic_cast<const Image*>(&g);
-        item.text = dynamic_cast<const Text*>(&g);
+        item.image = g.as<Image>();
+        item.text = g.as<Text>();
         if (!item.image && !item.text) return;
         item.rect = f.screenRect();
         item.scale = {std::abs(f.scale.x), std::abs(f.scale.y)};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "support/AudioFixtures.h"
@@ -98,6 +99,39 @@ TEST(Mixer, ClipsEndOrLoop) {
     mixer.play(empty);
     render(mixer, 10);  // must return
     EXPECT_FALSE(mixer.isPlaying(empty));
+}
+
+// Skipping is for headless runs that nothing hears: every voice must end, loop and go on exactly
+// as if it had been mixed, so the same frames sound once something listens.
+TEST(Mixer, SkippingMovesEveryVoiceOnAsMixingWould) {
+    auto setUp = [](Mixer& m) {
+        SourceId looped = m.createSource(), once = m.createSource(), paused = m.createSource();
+        m.setClip(looped, test::rampClip(700, 0.001f));
+        m.setLoop(looped, true);
+        m.play(looped);
+        m.setClip(once, test::rampClip(1500, 0.0001f));
+        m.play(once);
+        m.playOneShot(once, test::rampClip(900, 0.0002f));
+        m.playOneShot(paused, test::rampClip(2000, 0.0003f));
+        return std::array<SourceId, 3>{looped, once, paused};
+    };
+    Mixer mixed, skipped;
+    auto a = setUp(mixed), b = setUp(skipped);
+    for (std::size_t frames : {300u, 700u, 1u, 450u}) {
+        render(mixed, frames);
+        skipped.skip(frames);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(mixed.isPlaying(a[i]), skipped.isPlaying(b[i])) << frames;
+    }
+    for (Mixer* m : {&mixed, &skipped}) m->setPaused(true);
+    render(mixed, 500);
+    skipped.skip(500);
+    for (Mixer* m : {&mixed, &skipped}) m->setPaused(false);
+    EXPECT_EQ(render(mixed, 2000), render(skipped, 2000));
+    EXPECT_FALSE(skipped.isPlaying(b[1]));
+    EXPECT_FALSE(skipped.listened());
+    float bins[64];
+    skipped.outputSpectrum(bins);
+    EXPECT_TRUE(skipped.listened());
 }
 
 TEST(Mixer, PauseSilencesAndHoldsSourcesAndPlayWhilePausedStartsPaused) {

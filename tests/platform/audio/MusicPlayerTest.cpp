@@ -189,3 +189,22 @@ TEST_F(MusicPlayerTest, DamagedTracksNeverCrash) {
     Log::setStderr(true);
     for (const std::string& line : log.lines()) EXPECT_EQ(line.rfind("audio: ", 0), 0u) << line;
 }
+
+// Unheard headless frames are passed over without decoding: the track goes on from where playing
+// would have brought it, and stops at its end on the same block.
+TEST_F(MusicPlayerTest, SkippedFramesMoveTheTrackOnAsPlayingWould) {
+    MusicPlayer& music = mixer.music();
+    int id = music.load(path);
+    music.play(id);
+    render(700);
+    for (int i = 0; i < 10; ++i) mixer.skip(509);  // into the next chunk and past it
+    EXPECT_EQ(render(1000), referenceFrom(700 + 5090, 1000));
+
+    std::size_t left = reference.size() / 2 - 6790;
+    mixer.skip(left - 1);
+    EXPECT_TRUE(music.isPlaying(id));
+    mixer.skip(1);
+    mixer.skip(1);
+    EXPECT_FALSE(music.isPlaying(id));
+    EXPECT_EQ(render(100), std::vector<float>(200, 0.0f));
+}

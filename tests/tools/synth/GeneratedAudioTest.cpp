@@ -64,7 +64,7 @@ TEST(GeneratedAudio, LoopsAndPhrasesHaveTheirShapes) {
     for (const char* name : {"menu", "game"}) {
         const synth::Piece piece = description(name);
         EXPECT_TRUE(piece.loop) << name;
-        EXPECT_EQ(measured(name).audio.frames(), static_cast<size_t>(std::llround(piece.totalBars() * piece.barSeconds() * 44100)));
+        EXPECT_EQ(measured(name).audio.frames(), static_cast<size_t>(std::llround(piece.totalBars() * piece.barSeconds() * piece.rate)));
     }
     EXPECT_GT(measured("finish").audio.seconds(), 2.0);
     EXPECT_LT(measured("finish").audio.seconds(), 10.0);

@@ -1,0 +1,122 @@
+// Main-thread CPU time of a windowed frame (thread CPU clock, so waiting on vsync does not count):
+// world 1 as the autopilot plays it, and world 1 with all 205 of its steps standing on screen.
+// Reports the median and the 99th percentile in milliseconds. Needs a display: run it under
+// xvfb-run (bench/whole_process.sh does). The sound goes to SDL's dummy driver.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "game/GameTypes.h"
+#include "game/autoplay/Autopilot.h"
+#include "game/run/GameManager.h"
+#include "game/run/Obstacle.h"
+#include "platform/app/Session.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+std::filesystem::path dataDir() {
+    if (const char* d = std::getenv("KELVANE_DATA_DIR")) return d;
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "data";
+}
+
+double threadMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+// A 450 x 800 window (the yardstick's) with the game in it.
+struct Windowed {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<kv::Session> session;
+
+    Windowed() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return;
+        window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window) return;
+        kv::SessionOptions o;
+        o.dataDir = dataDir();
+        o.seed = 1;
+        o.window = window;
+        o.headless = false;
+        session = std::make_unique<kv::Session>(o);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        session->engine().input().setScreenSize(w, h);
+    }
+    ~Windowed() {
+        session.reset();
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    void pump() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {}
+    }
+};
+
+void measure(benchmark::State& state, Windowed& w) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        double t0 = threadMs();
+        w.pump();
+        w.session->step();
+        ms.push_back(threadMs() - t0);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["objects"] = static_cast<double>(w.session->engine().objects().size());
+}
+
+void BM_WindowedWorld1Autoplayed(benchmark::State& state) {
+    registerGameTypes();
+    kv::Log::setStderr(false);
+    Windowed w;
+    if (!w.session) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    w.session->scenes().loadSceneNow(5);
+    autoplay::startAutoplay(*w.session);
+    for (int i = 0; i < 60; ++i) w.session->step();
+    measure(state, w);
+    kv::Log::setStderr(true);
+}
+BENCHMARK(BM_WindowedWorld1Autoplayed)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// Every step of the chart at once, standing still across the field from its bottom to its top.
+void BM_WindowedWorld1AllBlocksOnScreen(benchmark::State& state) {
+    registerGameTypes();
+    kv::Log::setStderr(false);
+    Windowed w;
+    if (!w.session) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    w.session->scenes().loadSceneNow(5);
+    w.session->step();
+    auto& engine = w.session->engine();
+    auto& run = *engine.findObjectOfType<GameManager>();
+    float y = -9, dy = 20.0f / static_cast<float>(run.obstaclePrefabs.size());
+    for (const kv::Template& t : run.obstaclePrefabs) {
+        auto& block = engine.instantiate(*t.root, kv::Vec3{0, y, 0});
+        block.getComponent<Obstacle>()->speed = 0;
+        y += dy;
+    }
+    for (int i = 0; i < 10; ++i) w.session->step();
+    measure(state, w);
+    kv::Log::setStderr(true);
+}
+BENCHMARK(BM_WindowedWorld1AllBlocksOnScreen)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
