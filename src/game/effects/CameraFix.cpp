@@ -39,8 +39,10 @@ void CameraFix::update() {
     if (camera->orthographic) {
         const float fitted = initialSize * targetAspect / aspect;
         camera->orthographicSize = fitted + w * (initialSize - fitted);
+        if (KeepDesignedView) camera->orthographicSize = std::max(camera->orthographicSize, initialSize);
     } else {
         const float fitted = CalcVerticalFov(horizontalFov, aspect);
         camera->fieldOfView = fitted + w * (initialFov - fitted);
+        if (KeepDesignedView) camera->fieldOfView = std::max(camera->fieldOfView, initialFov);
     }
 }

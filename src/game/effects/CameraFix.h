@@ -13,9 +13,12 @@ class CameraFix : public kv::Component {
 public:
     kv::Vec2 DefaultResolution{720, 1280};  // only the ratio counts
     float WidthOrHeight = 0;               // used clamped to [0, 1]
+    bool KeepDesignedView = false;
 
     static void reflect(kv::TypeBuilder<CameraFix>& t) {
-        t.field("DefaultResolution", &CameraFix::DefaultResolution).field("WidthOrHeight", &CameraFix::WidthOrHeight);
+        t.field("DefaultResolution", &CameraFix::DefaultResolution)
+            .field("WidthOrHeight", &CameraFix::WidthOrHeight)
+            .field("KeepDesignedView", &CameraFix::KeepDesignedView);
     }
 
     void start() override;

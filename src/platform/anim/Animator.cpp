@@ -343,7 +343,7 @@ void Animator::fire(const AnimatorController& c, const Fired& f) {
                    info->name + "." + e.op + " does not take");
             return;
         }
-        engine().traceCall(*target, e.op);
+        engine().traceCall(*target, e.op, arg);
         engine().dispatch(*target, "animation event", [&] { op->call(target, arg); });
         return;
     }

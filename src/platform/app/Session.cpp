@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/anim/AnimatorService.h"
+#include "platform/app/Shell.h"
 #include "platform/audio/Audio.h"
 #include "platform/physics/Physics.h"
 #include "platform/tween/Tween.h"
@@ -43,6 +44,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
     engine_->addService(std::make_unique<AnimatorService>(*engine_));
     engine_->addService(std::make_unique<EventSystem>(*engine_));
     engine_->addService(std::make_unique<UiRenderer>(*engine_, *graphics_));
+    engine_->addService(std::make_unique<Shell>(*engine_, options_.window == nullptr));
     if (std::filesystem::exists(options_.dataDir / options_.buildList)) scenes_->loadBuildList(options_.buildList);
 }
 

@@ -18,7 +18,9 @@ std::string keyName(SDL_Keycode key) {
         case SDLK_DOWN: return "Down";
         case SDLK_ESCAPE: return "Escape";
         case SDLK_SPACE: return "Space";
-        case SDLK_RETURN: return "Return";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "Return";
+        case SDLK_TAB: return (SDL_GetModState() & KMOD_SHIFT) ? "BackTab" : "Tab";
         default: break;
     }
     if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>('A' + (key - SDLK_a)));
@@ -74,7 +76,12 @@ public:
                     if (auto name = keyName(e.key.keysym.sym); !name.empty()) in.queue({InputEvent::KeyDown, {}, name});
                     break;
                 case SDL_KEYUP:
-                    if (auto name = keyName(e.key.keysym.sym); !name.empty()) in.queue({InputEvent::KeyUp, {}, name});
+                    if (e.key.keysym.sym == SDLK_TAB) {  // Shift may have been let go first
+                        in.queue({InputEvent::KeyUp, {}, "Tab"});
+                        in.queue({InputEvent::KeyUp, {}, "BackTab"});
+                    } else if (auto name = keyName(e.key.keysym.sym); !name.empty()) {
+                        in.queue({InputEvent::KeyUp, {}, name});
+                    }
                     break;
                 case SDL_WINDOWEVENT: window(e.window.event); break;
                 default: break;

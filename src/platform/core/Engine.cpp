@@ -53,8 +53,12 @@ void Engine::applicationFocus(bool focused) {
     forEachBehaviour("OnApplicationFocus", [focused](Component& c) { c.onApplicationFocus(focused); });
 }
 
-void Engine::traceCall(const Component& c, const std::string& op) {
-    trace_.emit("call", {{"object", c.gameObject().name()}, {"component", c.typeName()}, {"op", op}});
+void Engine::traceCall(const Component& c, const std::string& op, const Arg& arg) {
+    nlohmann::json fields{{"object", c.gameObject().name()}, {"component", c.typeName()}, {"op", op}};
+    std::visit([&](const auto& v) {
+        if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) fields["arg"] = v;
+    }, arg);
+    trace_.emit("call", std::move(fields));
 }
 
 // ---------------------------------------------------------------- the frame
@@ -71,6 +75,7 @@ void Engine::tick(double realDelta) {
     time_.smoothDeltaTime = mean * time_.timeScale;
     clock_ = {time_.frameCount, time_.time, time_.realtimeSinceStartup};
 
+    for (auto& s : services_) s->beforeInput();
     input_.beginFrame();   // 2
     runStarts();           // 3
     runFixedSteps();       // 4

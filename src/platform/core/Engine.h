@@ -29,6 +29,7 @@ namespace kv {
 class Service {
 public:
     virtual ~Service() = default;
+    virtual void beforeInput() {}             // step 2, before the frame's input is applied
     virtual void fixedStep(float /*dt*/) {}   // step 4, after the fixedUpdate callbacks
     virtual void afterUpdate() {}             // step 5, after every update callback
     virtual void tweenStep(float /*dt*/) {}   // step 7
@@ -61,8 +62,8 @@ public:
     // The app ends after this frame.
     void quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
-    // A `call` trace event for an operation the game marks as traced.
-    void traceCall(const Component& c, const std::string& op);
+    // A `call` trace event for an operation the game marks as traced; `arg` when it has one.
+    void traceCall(const Component& c, const std::string& op, const Arg& arg = {});
 
     // --- services ---
     template <class S>

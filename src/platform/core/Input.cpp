@@ -35,7 +35,7 @@ void Input::beginFrame() {
                 if (std::find(keysHeld_.begin(), keysHeld_.end(), e.key) != keysHeld_.end()) break;
                 keysHeld_.push_back(e.key);
                 keysPressed_.push_back(e.key);
-                if (int half = steeringHalf(e.key); half >= 0) {
+                if (int half = steeringHalf(e.key); half >= 0 && steeringKeys_) {
                     keyPointer_ = true;
                     press({width_ * (half == 0 ? 0.25f : 0.75f), height_ * 0.5f});
                 }

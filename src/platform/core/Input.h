@@ -29,6 +29,10 @@ public:
     const std::vector<std::string>& keysPressed() const { return keysPressed_; }
     bool keyHeld(const std::string& key) const;
 
+    // Whether the steering keys (Left/A, Right/D) press the pointer; when off they are only keys.
+    void setSteeringKeys(bool on) { steeringKeys_ = on; }
+    bool steeringKeys() const { return steeringKeys_; }
+
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
     void setScreenSize(int w, int h) {
@@ -44,7 +48,8 @@ private:
     std::vector<std::string> keysPressed_;
     std::vector<std::string> keysHeld_;
     bool began_ = false, held_ = false, released_ = false;
-    bool keyPointer_ = false;  // the pointer is held by a steering key, not the mouse
+    bool keyPointer_ = false;
+    bool steeringKeys_ = true;  // the pointer is held by a steering key, not the mouse
     Vec2 position_;
     int width_ = 720, height_ = 1280;
 };

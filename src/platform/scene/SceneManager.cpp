@@ -44,7 +44,11 @@ std::vector<std::string> parseBuildList(const std::string& text, const std::stri
     for (size_t i = 0; i < it->size(); ++i) {
         const auto& s = (*it)[i];
         std::string where = file + ": /scenes/" + std::to_string(i);
-        if (!s.is_string()) throw DataError(where + ": expected a scene path, got " + describeJson(s));
+        if (s.is_null()) {  // an index kept free for a scene still to come
+            scenes.emplace_back();
+            continue;
+        }
+        if (!s.is_string()) throw DataError(where + ": expected a scene path or null, got " + describeJson(s));
         dataPath(dataDir, s.get<std::string>(), where);  // refuses paths that leave data/
         scenes.push_back(s.get<std::string>());
     }
@@ -67,6 +71,7 @@ void SceneManager::loadSceneNow(int buildIndex) {
                         ", the list has " + std::to_string(sceneCount()));
     const std::string& file = scenePath(buildIndex);
     std::string where = "build.json: /scenes/" + std::to_string(buildIndex);
+    if (file.empty()) throw DataError(where + ": expected a scene at build index " + std::to_string(buildIndex) + ", the list keeps it free (null)");
     asDataError(file, [&] {
         auto json = parseJson(readDataFile(dataDir_, file, where), file);
         replaceScene(json, file, std::filesystem::path(file).stem().string(), buildIndex);

@@ -1,5 +1,6 @@
 #pragma once
-// Scene management: the build list (data/build.json: {"scenes": ["scenes/a.json", ...]}, index → file),
+// Scene management: the build list (data/build.json: {"scenes": ["scenes/a.json", ...]}, index → file;
+// null keeps an index free, and loading it is a logged error),
 // loading a scene by build index at the end of the frame, the active scene's index and name, and the
 // cache of templates. A scene that fails to load is logged and the current scene stays.
 #include <filesystem>
@@ -20,6 +21,7 @@ public:
     // Throws DataError.
     void loadBuildList(const std::string& file = "build.json");
     int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    // "" for an index the list keeps free.
     const std::string& scenePath(int buildIndex) const { return scenes_.at(static_cast<size_t>(buildIndex)); }
 
     // At the end of this frame; a bad index or a failing scene is logged and changes nothing.

@@ -137,7 +137,7 @@ bool callBinding(const Binding& b, const Arg& value) {
         return fail("it takes " + std::string(kindText(op->kind)) + ", given " +
                     (std::holds_alternative<std::monostate>(arg) ? std::string("none") : "\"" + argText(arg) + "\""));
     Engine& engine = c->engine();
-    engine.traceCall(*c, b.op);
+    engine.traceCall(*c, b.op, arg);
     Arg passed = op->kind == ArgKind::None ? Arg{} : arg;
     engine.dispatch(*c, b.op.c_str(), [&] { op->call(c, passed); });
     return true;

@@ -13,8 +13,8 @@
 
 namespace kv {
 
-enum class KeyRole { None, Pause, Resume, Restart };
-template <> struct EnumNames<KeyRole> { static constexpr std::array names{"None", "Pause", "Resume", "Restart"}; };
+enum class KeyRole { None, Pause, Resume, Restart, Back };
+template <> struct EnumNames<KeyRole> { static constexpr std::array names{"None", "Pause", "Resume", "Restart", "Back"}; };
 
 class Button : public Selectable {
 public:

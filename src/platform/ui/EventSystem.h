@@ -11,13 +11,20 @@
 //     it went down the drag begins, the press is cancelled (no click), and each move is a drag;
 //  3. release: a click when the topmost graphic under the pointer leads to the same Selectable, the
 //     press was not cancelled, and that selectable can click; a drag ends;
-//  4. keys: Escape clicks the first active, interactable button marked Pause, else the first marked
-//     Resume; R clicks the first marked Restart (creation order);
+//  4. keys: Escape clicks the first active, interactable button marked Resume, else the first marked
+//     Pause, else the first marked Back; R clicks the first marked Restart (creation order). The
+//     keyboard focus: Tab and BackTab step through the focusable selectables in reading order, the
+//     arrows move to the nearest one in their direction (Left and Right only while the steering keys
+//     are off), Return and Space click the focused one; a pointer press drops the focus. Focusable:
+//     active and interactable, on screen, and the topmost selectable at its own centre (so what a
+//     panel covers cannot take the focus);
 //  5. every active, enabled scroll view steps with the unscaled frame time.
 //
 // Hit tests and drawing share one order: root canvases by sorting order, then creation order; in a
 // canvas, an object before its children, children in order (later ones on top), an object's graphics
 // in component order. Only enabled graphics on active objects under enabled canvases are included.
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -44,7 +51,18 @@ class EventSystem : public Service {
 public:
     explicit EventSystem(Engine& engine) : engine_(engine) {}
 
+    void beforeInput() override;
     void afterUpdate() override;
+
+    // The selectable that has the keyboard focus, or null; focusRect is its rectangle in pixels.
+    Selectable* focused() const;
+    std::optional<UiRect> focusRect() const;
+    // What the keyboard can focus now, in reading order (top to bottom, then left to right).
+    struct Focusable {
+        Selectable* selectable;
+        UiRect rect;
+    };
+    std::vector<Focusable> focusable() const;
 
     // Every graphic under `screen` that takes hit tests (raycastTarget), at every depth, topmost first.
     std::vector<Graphic*> raycastAll(Vec2 screen) const;
@@ -63,11 +81,14 @@ private:
     void pointerMove(Vec2 at);
     void pointerUp(Vec2 at);
     void keys(const std::vector<std::string>& pressed);
+    // True when the key moved or used the focus.
+    bool focusKey(const std::string& key);
     Draggable* dragTarget() const;
 
     Engine& engine_;
     float dragThreshold_ = 10;
     Ref<Selectable> press_;
+    Ref<Selectable> focus_;
     Ref<Component> drag_;
     bool dragging_ = false;
     bool eligibleForClick_ = false;

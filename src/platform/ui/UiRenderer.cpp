@@ -23,6 +23,7 @@ void UiRenderer::drawOverlay(Graphics& g) {
     for (const UiDrawItem& item : events->drawList()) {
         // UI rectangles have y up from the bottom edge; the device's pixels have y down.
         Rect local{item.rect.x, screenH - (item.rect.y + item.rect.h), item.rect.w, item.rect.h};
+        if (!(item.scale.x > 0 && item.scale.y > 0)) continue;  // scaled to nothing: nothing shows
         Color color = item.graphic->color();
         if (const Image* img = item.image) {
             Sprite sprite{img->sprite()};
@@ -47,6 +48,16 @@ void UiRenderer::drawOverlay(Graphics& g) {
             style.wrap = true;
             g.text().draw(text->text(), local, style);
         }
+    }
+    // The keyboard focus: a ring just outside the focused control.
+    if (auto r = events->focusRect()) {
+        float t = std::max(3.0f, screenH / 320.0f);
+        Rect o{r->x - 1.5f * t, screenH - (r->y + r->h) - 1.5f * t, r->w + 3 * t, r->h + 3 * t};
+        Color ring{1.0f, 0.85f, 0.35f, 1.0f};
+        device.fillShape(Shape::Rectangle, {o.x, o.y, o.w, t}, {}, ring, 0);
+        device.fillShape(Shape::Rectangle, {o.x, o.y + o.h - t, o.w, t}, {}, ring, 0);
+        device.fillShape(Shape::Rectangle, {o.x, o.y, t, o.h}, {}, ring, 0);
+        device.fillShape(Shape::Rectangle, {o.x + o.w - t, o.y, t, o.h}, {}, ring, 0);
     }
 }
 

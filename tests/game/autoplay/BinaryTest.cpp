@@ -116,7 +116,7 @@ TEST(Autoplay, CompletesEachPracticeScenePassingEveryCheckpoint) {
     std::vector<std::pair<int, Launch>> runs;
     auto& scenes = build.at("scenes");
     for (size_t i = 10; i < scenes.size() && i <= 14; ++i)
-        if (scenes[i].get<std::string>().find("practice") != std::string::npos)
+        if (scenes[i].is_string() && scenes[i].get<std::string>().find("practice") != std::string::npos)
             runs.emplace_back(static_cast<int>(i), launch(static_cast<int>(i), 10000, 1, "practice" + std::to_string(i)));
     ASSERT_FALSE(runs.empty()) << "no practice scene in the build list";
     for (auto& [index, run] : runs) {

@@ -35,7 +35,8 @@ std::vector<const World*> practiced() {
     std::vector<const World*> out;
     for (auto& w : kWorlds) {
         size_t index = static_cast<size_t>(w.buildIndex + 5);
-        if (index < build["scenes"].size() && build["scenes"][index].get<std::string>().find("practice") != std::string::npos)
+        if (index < build["scenes"].size() && build["scenes"][index].is_string() &&
+            build["scenes"][index].get<std::string>().find("practice") != std::string::npos)
             out.push_back(&w);
     }
     return out;

@@ -1,5 +1,5 @@
-// The game's scenes as shipped: the build list until the menus exist, and the parts every level
-// scene shares through its templates.
+// The game's scenes as shipped: the boot scene, and the parts every level scene shares through its
+// templates.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -49,19 +49,10 @@ protected:
     kvtest::Headless game;
 };
 
-TEST_F(Scenes, TheBootSceneLeadsToWorldOneAndTheMenuPlaceholderToThePlayableScenes) {
+TEST_F(Scenes, TheBootSceneFadesIntoTheMainMenu) {
     game.load(0);
-    game.step(150);  // the logo's 1.6 s
-    EXPECT_EQ(game.scenes().activeSceneIndex(), 5);
-
-    for (int index : {1, 2}) {
-        game.load(index);
-        std::set<int> targets;
-        for (auto& o : game.engine().objects())
-            if (auto* b = o->getComponent<kv::Button>())
-                for (auto& c : b->onClick()) targets.insert(std::get<int>(c.arg));
-        EXPECT_EQ(targets, (std::set<int>{3, 4, 5})) << "build index " << index;
-    }
+    game.step(110);  // the logo's 1.2 s and its 0.5 s fade-out
+    EXPECT_EQ(game.scenes().activeSceneIndex(), 1);
 }
 
 TEST_F(Scenes, EveryLevelSceneHasItsPanelsMarkedButtonsCameraAndTaggedParts) {
@@ -85,9 +76,13 @@ TEST_F(Scenes, EveryLevelSceneHasItsPanelsMarkedButtonsCameraAndTaggedParts) {
         EXPECT_EQ(buttonOps(kv::KeyRole::Resume), (std::multiset<std::string>{"UIManager.HidePauseMenu"}));
         EXPECT_EQ(buttonOps(kv::KeyRole::Restart),
                   (std::multiset<std::string>{"UIManager.Restart", "UIManager.Restart", "UIManager.RestartFINISH"}));
-        // Every way out goes to build index 1 (the menu), and nothing else leaves the scene.
-        EXPECT_EQ(buttonOps(kv::KeyRole::None), (std::multiset<std::string>{"UIManager.LevelW1Menu(1)", "UIManager.LevelW1Menu(1)",
-                                                                           "UIManager.LevelW1Menu(1)", "UIManager.LevelW1Menu(1)"}));
+        // Every way out goes to the level menu (2) from a world, to the main menu (1) from an endless
+        // mode, and nothing else leaves the scene; leaving a completed level raises "Levels".
+        const std::string out = "UIManager.LevelW1Menu(" + std::string(index == 5 ? "2" : "1") + ")";
+        std::multiset<std::string> leave{out, out, out};
+        if (index == 5) leave.insert("NextLevel.UnLockLevels");  // the endless scenes have no finish
+        EXPECT_EQ(buttonOps(kv::KeyRole::None), leave);
+        EXPECT_EQ(buttonOps(kv::KeyRole::Back), (std::multiset<std::string>{out}));
 
         kv::GameObject* camera = game.find("Main Camera L1B");
         ASSERT_NE(camera, nullptr);

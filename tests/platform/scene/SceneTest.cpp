@@ -103,12 +103,15 @@ TEST_F(Scenes, AFailingLoadIsLoggedAndTheCurrentSceneStays) {
     game.step();
     game.scenes().loadScene(6);  // a number too large for JSON
     game.step();
+    game.scenes().loadScene(7);  // kept free in the list
+    game.step();
     kv::Log::setStderr(true);
     EXPECT_NE(game.find("Second"), nullptr);
     EXPECT_EQ(game.scenes().activeSceneIndex(), 1);
     EXPECT_TRUE(log.contains("scene: scenes/broken.json: /objects/0/components/0/type: expected a registered component type"));
     EXPECT_TRUE(log.contains("build index 42"));
     EXPECT_TRUE(log.contains("scene: scenes/overflow.json: /: expected valid JSON: number overflow parsing '1e400'"));
+    EXPECT_TRUE(log.contains("build.json: /scenes/7: expected a scene at build index 7, the list keeps it free (null)"));
 }
 
 TEST_F(Scenes, LoaderErrorsNameTheFileThePlaceAndWhatWasExpected) {

@@ -98,6 +98,7 @@ TEST_F(Buttons, BindingsRunInOrderWithTheirArgumentAndAreTraced) {
     EXPECT_EQ(calls(), (Names{"Probe:UiProbe.Level", "Probe:UiProbe.Ping"}));
     auto call = game.engine().trace().eventsOf("call").front();
     EXPECT_EQ(call.at("frame"), 1);
+    EXPECT_EQ(call.at("arg"), 3);
 }
 
 TEST_F(Buttons, ABindingThatCannotRunIsALoggedErrorAndTheRestStillRun) {

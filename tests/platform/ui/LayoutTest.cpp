@@ -42,6 +42,21 @@ TEST_F(Layout, ScaleFollowsTheMatchBetweenWidthAndHeight) {
             << c.w << "x" << c.h << " match " << c.match;
 }
 
+TEST_F(Layout, ExpandKeepsTheWholeReferenceOnScreenAndShrinkCoversIt) {
+    using kv::ScreenMatchMode;
+    struct Case {
+        float w, h;
+        ScreenMatchMode mode;
+        float scale;
+    } cases[] = {
+        {720, 1280, ScreenMatchMode::Expand, 1}, {1280, 720, ScreenMatchMode::Expand, 0.5625f},
+        {720, 1560, ScreenMatchMode::Expand, 1}, {960, 1280, ScreenMatchMode::Expand, 1},
+        {1000, 1000, ScreenMatchMode::Expand, 1000.0f / 1280}, {1280, 720, ScreenMatchMode::Shrink, 1280.0f / 720},
+    };
+    for (auto& c : cases)
+        EXPECT_NEAR(kv::Canvas::scaleFor({c.w, c.h}, {720, 1280}, 0.7f, c.mode), c.scale, 1e-5) << c.w << "x" << c.h;
+}
+
 // Anchors, pivots, offsets, stretching and a scaled parent, on a screen of the reference shape and on
 // one twice as wide, keeping either the width or the height.
 TEST_F(Layout, RectanglesFollowAnchorsPivotAndMatchOnTwoScreenShapes) {
