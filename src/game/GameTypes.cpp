@@ -71,12 +71,24 @@
 #include "game/audio/MainMenuMSC.h"
 #include "game/audio/StopMM.h"
 #include "game/audio/anamuz.h"
+#include "game/effects/Animation2D.h"
+#include "game/effects/AudioBumper.h"
+#include "game/effects/AudioScaler.h"
+#include "game/effects/AudioSpectr.h"
+#include "game/effects/AudioSyncColor.h"
+#include "game/effects/BeatDetector.h"
 #include "game/effects/CameraFix.h"
+#include "game/effects/CircleAnimation.h"
+#include "game/effects/FlashReduced.h"
+#include "game/effects/FlashReductionSetting.h"
 #include "game/effects/CameraManager.h"
 #include "game/effects/CameraTrigger.h"
+#include "game/effects/NumAnimController.h"
 #include "game/effects/PereborCIFR.h"
 #include "game/effects/PereborCIFRMore.h"
 #include "game/effects/PereborText.h"
+#include "game/effects/RunFeedback.h"
+#include "game/effects/SimplePixelizer.h"
 #include "game/effects/Startanim.h"
 #include "game/effects/TypeOutScript.h"
 #include "platform/core/Reflection.h"
@@ -120,6 +132,18 @@ void registerGameTypes() {
     types.add<CameraFix>("CameraFix");
     types.add<CameraManager>("CameraManager");
     types.add<CameraTrigger>("CameraTrigger");
+    types.add<AudioSpectr>("AudioSpectr");
+    types.add<BeatDetector>("BeatDetector");
+    types.add<AudioScaler>("AudioScaler");
+    types.add<AudioSyncColor>("AudioSyncColor");
+    types.add<AudioBumper>("AudioBumper");
+    types.add<CircleAnimation>("CircleAnimation");
+    types.add<Animation2D>("Animation2D");
+    types.add<SimplePixelizer>("SimplePixelizer");
+    types.add<NumAnimController>("NumAnimController");
+    types.add<FlashReduced>("FlashReduced");
+    types.add<FlashReductionSetting>("FlashReductionSetting");
+    types.add<RunFeedback>("RunFeedback");
     types.add<MainMenuController>("MainMenuController");
     types.add<WelcomeBack>("WelcomeBack");
     types.add<Menu>("Menu");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/AnimatorService.h"
+#include "platform/anim/SpriteAnimationManager.h"
 #include "platform/core/Animatable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -40,7 +41,10 @@ void Animator::reflect(TypeBuilder<Animator>& t) {
         .op("Play", static_cast<void (Animator::*)(const std::string&)>(&Animator::play));
 }
 
-void registerAnimTypes() { TypeRegistry::instance().add<Animator>("Animator"); }
+void registerAnimTypes() {
+    TypeRegistry::instance().add<Animator>("Animator");
+    TypeRegistry::instance().add<SpriteAnimationManager>("SpriteAnimationManager");
+}
 
 // ---------------------------------------------------------------- control
 

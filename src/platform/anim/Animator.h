@@ -115,6 +115,7 @@ private:
 };
 
 // Registers the Animator component type.
+// Animator and SpriteAnimationManager.
 void registerAnimTypes();
 
 }  // namespace kv

@@ -155,7 +155,7 @@ int Audio::loadMusic(const std::string& path) {
 void Audio::afterFrame() {
     for (auto* a : analysers_) a->prepare();
     output_->advance(engine_.time().unscaledDeltaTime);
-    for (auto* a : analysers_) a->update();
+    for (auto* a : analysers_) a->analyse();
 }
 
 void Audio::addAnalyser(AudioAnalyser& analyser) {

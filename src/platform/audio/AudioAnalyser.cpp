@@ -27,10 +27,17 @@ void AudioAnalyser::release() {
     analyser_.reset();
 }
 
-float AudioAnalyser::bandLevel(int band) const { return analyser_ ? analyser_->bandLevel(band) : 0.0f; }
+// The field decides at once, so a scene or test that turns smoothing off reads raw levels now.
+float AudioAnalyser::bandLevel(int band) const { return analyser_ ? analyser_->bandLevel(band, smoothing) : 0.0f; }
 
 void AudioAnalyser::prepare() {
     if (!analyser_ || !isActiveAndEnabled()) return;
+    if (music && !analyser_->music()) {
+        // As for a source: start the bus's tap before this frame mixes, so it hears this frame.
+        std::array<float, kMinSpectrumBins> primer;
+        audio_->mixer().musicSpectrum(primer);
+    }
+    analyser_->setMusic(music);
     scratch_.clear();
     for (auto& ref : sources)
         if (AudioSource* s = ref.get(); s && s->sourceId().generation != 0) scratch_.push_back(s->sourceId());
@@ -47,7 +54,7 @@ void AudioAnalyser::prepare() {
     std::swap(listened_, scratch_);
 }
 
-void AudioAnalyser::update() {
+void AudioAnalyser::analyse() {
     if (!analyser_ || !isActiveAndEnabled()) return;
     analyser_->setSmoothing(smoothing);
     analyser_->update();

@@ -5,7 +5,7 @@
 // updates it once a frame in its afterFrame, after mixing, while the component is active and
 // enabled (otherwise the levels hold). A listed source that is destroyed stops adding to the bands.
 // Bands are about an octave each: 0: 0–94 Hz, 1: 94–281 Hz, 2: 281–656 Hz ... 7: 12–24 kHz
-// (SpectrumAnalyser.h has the bins).
+// (SpectrumAnalyser.h has the bins). With "music" set it also hears the music bus.
 #include <memory>
 #include <vector>
 
@@ -19,12 +19,15 @@ public:
     static constexpr int kBands = SpectrumAnalyser::kBands;
 
     static void reflect(TypeBuilder<AudioAnalyser>& t) {
-        t.field("sources", &AudioAnalyser::sources).field("smoothing", &AudioAnalyser::smoothing);
+        t.field("sources", &AudioAnalyser::sources)
+            .field("smoothing", &AudioAnalyser::smoothing)
+            .field("music", &AudioAnalyser::music);
     }
     ~AudioAnalyser() override;
 
     std::vector<Ref<AudioSource>> sources;  // may change at any time; read each frame
     bool smoothing = true;
+    bool music = false;  // also the music bus: the level tracks, which no AudioSource plays
 
     // The level of band 0 (lowest) to 7, non-negative; 0 out of range and before the first update.
     float bandLevel(int band) const;
@@ -35,7 +38,7 @@ public:
 private:
     friend class Audio;
     void prepare();  // before mixing: follows `sources`, so new sources' taps see this frame
-    void update();   // after mixing
+    void analyse();  // after mixing (not Component::update: the bands step once a frame)
 
     void release();
 

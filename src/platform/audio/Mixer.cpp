@@ -207,6 +207,20 @@ bool Mixer::outputSpectrum(std::span<float> bins, int channel) {
     return true;
 }
 
+bool Mixer::musicSpectrum(std::span<float> bins, int channel) {
+    std::lock_guard spectrumLock(spectrumMutex_);
+    std::fill(bins.begin(), bins.end(), 0.0f);
+    if (!validSpectrumSize(bins.size()) || !validChannel(channel)) return false;
+    spectrumSamples_.resize(bins.size() * 2);
+    {
+        std::lock_guard lock(mutex_);
+        listened_ = true;  // a visual that follows the music counts as a listener
+    }
+    music_.latestTapped(channel, spectrumSamples_);
+    fft_.compute(spectrumSamples_, bins);
+    return true;
+}
+
 void Mixer::mixSource(Source& s, float* out, std::size_t frames) {
     std::size_t done = 0;
     while (s.playing && s.clip && done < frames) {

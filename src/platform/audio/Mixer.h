@@ -68,6 +68,9 @@ public:
     bool outputSpectrum(std::span<float> bins, int channel = 0);
 
     MusicPlayer& music() { return music_; }
+    // As sourceSpectrum, for the music bus alone (the level tracks the player hears); the first
+    // call starts the bus's tap.
+    bool musicSpectrum(std::span<float> bins, int channel = 0);
 
     // Renders `frames` interleaved stereo frames into out, replacing what is there.
     void render(float* out, std::size_t frames);

@@ -145,6 +145,11 @@ bool MusicPlayer::isPlaying(int id) const {
 
 void MusicPlayer::mixInto(float* out, std::size_t frames) {
     std::lock_guard lock(mutex_);
+    float* const mix = out;
+    if (tap_) {
+        bus_.assign(frames * kChannels, 0.0f);
+        out = bus_.data();
+    }
     for (auto& [id, track] : tracks_) {
         if (!track->playing) continue;
         try {
@@ -155,6 +160,21 @@ void MusicPlayer::mixInto(float* out, std::size_t frames) {
             track->ended = true;
         }
     }
+    if (tap_) {
+        tap_->push(bus_.data(), frames);
+        for (std::size_t i = 0; i < frames * kChannels; ++i) mix[i] += bus_[i];
+    }
+}
+
+void MusicPlayer::latestTapped(int channel, std::span<float> out) {
+    std::lock_guard lock(mutex_);
+    if (!tap_) tap_ = std::make_unique<SampleHistory>();
+    tap_->latest(channel, out);
+}
+
+bool MusicPlayer::tapped() const {
+    std::lock_guard lock(mutex_);
+    return tap_ != nullptr;
 }
 
 void MusicPlayer::skip(std::size_t frames) {

@@ -11,8 +11,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "platform/audio/Spectrum.h"
 
 namespace kv {
 
@@ -39,6 +42,11 @@ public:
     // at its end as mixInto() would have stopped it.
     void skip(std::size_t frames);
 
+    // The bus's own latest samples of `channel`, oldest first, for visuals that follow the music.
+    // The first call starts the tap, so it reads zeros; an untapped bus mixes straight into out.
+    void latestTapped(int channel, std::span<float> out);
+    bool tapped() const;  // something listens to the bus (a headless run must still mix it)
+
 private:
     struct Track;
     Track& find(int id) const;
@@ -46,6 +54,8 @@ private:
     mutable std::mutex mutex_;
     std::map<int, std::unique_ptr<Track>> tracks_;
     int nextId_ = 1;
+    std::unique_ptr<SampleHistory> tap_;
+    std::vector<float> bus_;  // the tapped bus's block, before it joins the mix
 };
 
 }  // namespace kv

@@ -35,6 +35,8 @@ void SpectrumAnalyser::update() {
         if (!mixer_.sourceSpectrum(id, bins_, 0)) continue;
         for (std::size_t k = 0; k < kBins; ++k) sum_[k] += bins_[k];
     }
+    if (music_ && mixer_.musicSpectrum(bins_, 0))
+        for (std::size_t k = 0; k < kBins; ++k) sum_[k] += bins_[k];
     for (std::size_t b = 0; b < kBands; ++b) {
         std::size_t from = (std::size_t{2} << b) - 2;
         std::size_t to = b + 1 == kBands ? kBins : (std::size_t{4} << b) - 2;
@@ -45,9 +47,11 @@ void SpectrumAnalyser::update() {
     smoother_.step(raw_);
 }
 
-float SpectrumAnalyser::bandLevel(int band) const {
+float SpectrumAnalyser::bandLevel(int band) const { return bandLevel(band, smoothing_); }
+
+float SpectrumAnalyser::bandLevel(int band, bool smoothed) const {
     if (band < 0 || band >= kBands) return 0.0f;
-    return smoothing_ ? smoother_.level(band) : raw_[static_cast<std::size_t>(band)];
+    return smoothed ? smoother_.level(band) : raw_[static_cast<std::size_t>(band)];
 }
 
 }  // namespace kv

@@ -42,15 +42,21 @@ public:
     void removeSource(SourceId id);
     void setSmoothing(bool on);   // on by default; off: the levels are the raw levels
     bool smoothing() const { return smoothing_; }
+    // Also listen to the music bus (the streamed level tracks); off by default. The bus's tap
+    // starts with the first update that listens, which therefore reads it as silence.
+    void setMusic(bool on) { music_ = on; }
+    bool music() const { return music_; }
 
     void update();
     // The level of band 0 (lowest) to 7; non-negative. An index out of range reads 0.
     float bandLevel(int band) const;
+    float bandLevel(int band, bool smoothed) const;  // either reading, whatever the setting
 
 private:
     Mixer& mixer_;
     std::vector<SourceId> sources_;
     bool smoothing_ = true;
+    bool music_ = false;
     std::array<float, kBins> sum_{};
     std::array<float, kBins> bins_{};
     std::array<float, kBands> raw_{};

@@ -57,6 +57,26 @@ TEST_F(CameraEffects, OrthographicSizeKeepsTheDesignedWidthOrHeightOrABlend) {
     }
 }
 
+// KeepDesignedView: the width fit where the screen is narrower than designed, the designed height
+// where the width fit would cut it, for both kinds of camera.
+TEST_F(CameraEffects, KeepingTheDesignedViewNeverCutsItsHeight) {
+    struct Case {
+        int w, h;
+        bool orthographic;
+        float value;
+    } cases[] = {
+        {1080, 2340, true, 6.09375f}, {1920, 1080, true, 5}, {1000, 1000, true, 5}, {720, 1280, true, 5},
+        {1920, 1080, false, 60}, {1080, 2340, false, 70.2639f},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        screen(c.w, c.h);
+        loadFix({{"orthographic", c.orthographic}, {"fieldOfView", 60}, {"orthographicSize", 5}}, {{"KeepDesignedView", true}});
+        game.step();
+        EXPECT_NEAR(c.orthographic ? camera().orthographicSize : camera().fieldOfView, c.value, 1e-3f);
+    }
+}
+
 TEST_F(CameraEffects, FitFollowsAResizeOnTheNextFrame) {
     screen(1080, 2340);
     loadFix({{"orthographicSize", 5}}, {{"DefaultResolution", {1080, 1920}}});

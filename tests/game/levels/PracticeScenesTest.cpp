@@ -53,6 +53,48 @@ protected:
     kvtest::Headless game;
 };
 
+// What the practice scene adds to its level scene (tools/practice/make_scene.py), taken out again.
+kv::Json withoutPracticeParts(kv::Json scene) {
+    auto& objects = scene.at("objects");
+    for (size_t i = objects.size(); i-- > 0;) {
+        auto& o = objects[i];
+        if (o.value("name", "") == "Practice Music") {
+            objects.erase(i);
+            continue;
+        }
+        if (!o.contains("set")) continue;
+        auto& sets = o["set"];
+        for (const char* path : {"Menu/Kicker", "Menu/Title", "Menu/Subtitle", "Complete/Sub"}) sets.erase(path);
+        if (sets.contains("") && sets[""].contains("UIManager")) {
+            sets[""]["UIManager"].erase("Practice");
+            if (sets[""]["UIManager"].empty()) sets[""].erase("UIManager");
+            if (sets[""].empty()) sets.erase("");
+        }
+        if (sets.contains("") && sets[""].contains("GameManager")) {
+            auto& manager = sets[""]["GameManager"];
+            manager.erase("practice");
+            if (manager.contains("obstaclePrefabs") && manager["obstaclePrefabs"].is_object())
+                manager["obstaclePrefabs"].erase("practice");
+        }
+    }
+    return scene;
+}
+
+// Each practice scene is its world's level scene, with the practice parts: the look, the chart, the
+// crystals and their keys are the level's. A level scene that changes needs its practice scene made
+// again: tools/practice/make_scene.py N.
+TEST_F(PracticeScene, EachIsItsWorldsLevelSceneWithThePracticeParts) {
+    for (const World* w : practiced()) {
+        SCOPED_TRACE(std::string(w->suffix));
+        std::string n = std::to_string(w->number);
+        kv::Json level = kv::Json::parse(readText(gameData() / ("scenes/world" + n + ".json")));
+        kv::Json practice = kv::Json::parse(readText(gameData() / ("scenes/practice" + n + ".json")));
+        EXPECT_EQ(withoutPracticeParts(practice), withoutPracticeParts(level))
+            << "scenes/practice" << n << ".json is no longer scenes/world" << n
+            << ".json with its practice parts: run tools/practice/make_scene.py " << n;
+    }
+}
+
 // Each step that starts a section of the track holds a checkpoint, each drop a glitch zone too, and
 // the compiled checkpoints carry their step and its time; the level scene has none of them.
 TEST_F(PracticeScene, EachPlaysItsWorldsChartWithACheckpointAtEverySectionAndAGlitchAtEveryDrop) {

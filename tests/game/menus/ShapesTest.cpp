@@ -4,6 +4,7 @@
 
 #include "MenuGame.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/ScrollRect.h"
@@ -62,6 +63,11 @@ TEST(Shapes, EveryMenuAndLevelScreenFitsTheWindow) {
             game.load(scene);
             game.step(20);
             check(game, shape, std::string(shape.name) + " scene " + std::to_string(scene));
+            if (scene == 5) {  // the designed field (6 units up and down, 3.375 across) stays whole
+                auto* camera = game.find("Main Camera L1B")->getComponent<kv::Camera>();
+                EXPECT_GE(camera->orthographicSize, 6 - 1e-4) << shape.name;
+                EXPECT_GE(camera->orthographicSize * camera->aspect(), 6 * 0.5625f - 1e-4) << shape.name;
+            }
         }
         // The panels over a menu, one at a time.
         struct Panel {
@@ -78,6 +84,20 @@ TEST(Shapes, EveryMenuAndLevelScreenFitsTheWindow) {
                 if (o->transform().parent() && o->name() == std::string(p.path).substr(std::string(p.path).rfind('/') + 1)) o->setActive(true);
             game.step(20);
             check(game, shape, std::string(shape.name) + " " + p.path);
+        }
+    }
+}
+
+TEST(Shapes, ALiveResizeIsFollowedOnTheNextFrame) {
+    MenuGame game;
+    game.set({{"Welcome", 1}});
+    for (int scene : {2, 5}) {
+        game.load(scene);
+        game.step(5);
+        for (const Shape& shape : {kShapes[4], kShapes[3], kShapes[0]}) {  // to landscape, square, back
+            game.engine().input().setScreenSize(shape.w, shape.h);
+            game.step(2);
+            check(game, shape, std::string("resized to ") + shape.name + " in scene " + std::to_string(scene));
         }
     }
 }

@@ -72,3 +72,37 @@ TEST(SpectrumAnalyser, BandsFollowTheChosenSourcesOnly) {
     frame();  // absent sources add nothing
     EXPECT_EQ(analyser.bandLevel(1), 0.0f);
 }
+
+// The level tracks sound on the music bus, which the output spectrum never hears; an analyser told
+// to listen to the bus follows them, and the bus still sounds the same in the mix.
+TEST(SpectrumAnalyser, MusicBusIsHeardOnlyWhenAsked) {
+    test::TempDir dir;
+    std::string path = dir.write("kick.ogg", encodeOgg(test::sine(60.0, 1.0, 48000, 2, 0.5f), 48000, 2));
+    Mixer plain, tapped;
+    int plainId = plain.music().load(path), tappedId = tapped.music().load(path);
+    SpectrumAnalyser deaf(tapped), listening(tapped);
+    listening.setMusic(true);
+    EXPECT_FALSE(tapped.music().tapped());
+    std::vector<float> a(1024 * 2), b(1024 * 2);
+    auto frame = [&] {
+        plain.render(a.data(), 1024);
+        tapped.render(b.data(), 1024);
+        deaf.update();
+        listening.update();
+    };
+    frame();  // the first listening update starts the bus's tap: silence so far
+    EXPECT_TRUE(tapped.music().tapped());
+    EXPECT_EQ(listening.bandLevel(0), 0.0f);
+    plain.music().play(plainId);
+    tapped.music().play(tappedId);
+    frame();
+    frame();
+    EXPECT_EQ(a, b);  // the tap changes nothing that is heard
+    EXPECT_GT(listening.bandLevel(0), 0.3f);  // 60 Hz: band 0
+    for (int band = 0; band < SpectrumAnalyser::kBands; ++band) EXPECT_EQ(deaf.bandLevel(band), 0.0f) << band;
+    std::vector<float> bins(128, 1.0f);
+    tapped.outputSpectrum(bins);
+    EXPECT_EQ(bins, std::vector<float>(128, 0.0f));
+    tapped.musicSpectrum(bins);
+    EXPECT_GT(bins[0], 0.2f);
+}
