@@ -104,14 +104,20 @@ Decoded decodeFile(const std::filesystem::path& file) {
 Levels levels(const Decoded& audio) {
     double peak = 0, sum = 0;
     size_t count = 0;
+    Levels l;
     for (const auto& channel : audio.channels) {
+        double channelSum = 0;
         for (float x : channel) {
             peak = std::max(peak, static_cast<double>(std::abs(x)));
             sum += static_cast<double>(x) * x;
+            channelSum += x;
         }
         count += channel.size();
+        if (!channel.empty()) {
+            double mean = channelSum / static_cast<double>(channel.size());
+            if (std::abs(mean) > std::abs(l.dcOffset)) l.dcOffset = mean;
+        }
     }
-    Levels l;
     if (peak > 0) l.peakDb = 20.0 * std::log10(peak);
     if (sum > 0) l.rmsDb = 10.0 * std::log10(sum / static_cast<double>(count));
     return l;

@@ -20,6 +20,7 @@ Decoded decodeFile(const std::filesystem::path& file);
 struct Levels {
     double peakDb = -300;  // dBFS of the largest sample
     double rmsDb = -300;   // dBFS over all channels and the whole file
+    double dcOffset = 0;   // the channel mean farthest from zero (full scale = 1)
 };
 
 Levels levels(const Decoded& audio);

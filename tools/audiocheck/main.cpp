@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
             const auto kicks = kv::audiocheck::kickOnsets(audio);
             double worst = 0;
             for (double t : kicks) worst = std::max(worst, kv::audiocheck::gridError(t, offset, step));
-            std::printf("%s: %.3f s, %d Hz, %zu ch, peak %.2f dBFS, RMS %.2f dBFS, %zu kicks, largest grid error %.1f ms\n",
-                        file.c_str(), audio.seconds(), audio.rate, audio.channels.size(), l.peakDb, l.rmsDb, kicks.size(),
+            std::printf("%s: %.3f s, %d Hz, %zu ch, peak %.2f dBFS, RMS %.2f dBFS, DC %+.4f, %zu kicks, largest grid error %.1f ms\n",
+                        file.c_str(), audio.seconds(), audio.rate, audio.channels.size(), l.peakDb, l.rmsDb, l.dcOffset, kicks.size(),
                         worst * 1000.0);
             if (listKicks)
                 for (double t : kicks)

@@ -118,6 +118,24 @@ void pingPongDelay(const std::vector<float>& inLeft, const std::vector<float>& i
     }
 }
 
+void removeDc(std::vector<float>& samples, double rate, bool loop, double cutoff) {
+    const size_t n = samples.size();
+    if (n == 0) return;
+    const double r = std::exp(-2.0 * 3.14159265358979 * cutoff / rate);
+    double previousIn = 0, previousOut = 0;
+    auto pass = [&](bool write) {
+        for (size_t k = 0; k < n; ++k) {
+            const double x = samples[k];
+            const double y = x - previousIn + r * previousOut;
+            previousIn = x;
+            previousOut = y;
+            if (write) samples[k] = static_cast<float>(y);
+        }
+    };
+    if (loop) pass(false);  // settle on the loop's own end before its start
+    pass(true);
+}
+
 void limit(std::vector<float>& left, std::vector<float>& right, float ceiling, size_t lookahead, double releaseSamples) {
     const size_t n = left.size();
     if (n == 0) return;

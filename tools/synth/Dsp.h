@@ -184,6 +184,11 @@ private:
 void pingPongDelay(const std::vector<float>& inLeft, const std::vector<float>& inRight, size_t delaySamples,
                    float feedback, std::vector<float>& outLeft, std::vector<float>& outRight);
 
+// A high-pass at `cutoff` Hz that takes out the DC an asymmetric sound (a kick's first swing, a
+// saturated bass) leaves. A loop is filtered as it will be heard, around and around, so its seam
+// stays smooth.
+void removeDc(std::vector<float>& samples, double rate, bool loop, double cutoff = 20.0);
+
 // Look-ahead peak limiter: no sample leaves above `ceiling` (linear). The gain falls smoothly over
 // `lookahead` samples before a peak and recovers over `release` seconds.
 void limit(std::vector<float>& left, std::vector<float>& right, float ceiling, size_t lookahead, double releaseSamples);

@@ -122,6 +122,9 @@ Audio render(const Piece& piece) {
         }
     }
 
+    removeDc(mix.left, rate, piece.loop);
+    removeDc(mix.right, rate, piece.loop);
+
     double measure = 0;
     const double outFramesDouble = std::max<double>(1.0, static_cast<double>(outFrames));
     if (piece.normalizePeak) {

@@ -58,6 +58,12 @@ void AudioManager::start() {
 void AudioManager::PlayMusic(const kv::ClipPtr& clip) {
     if (muteMusic) return;
     musicSource->setClip(clip);
+    // The finish jingle is a fanfare, not a loop; the menu and game music loop as the source says.
+    if (!loopsSet_) {
+        loops_ = musicSource->loop();
+        loopsSet_ = true;
+    }
+    musicSource->setLoop(loops_ && clip != Finish);
     musicSource->play();
 }
 

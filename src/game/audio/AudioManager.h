@@ -39,4 +39,5 @@ public:
 
 private:
     static kv::Ref<AudioManager> instance_;
+    bool loops_ = false, loopsSet_ = false;  // the music source's loop flag as the scene set it
 };

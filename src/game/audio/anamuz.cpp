@@ -1,5 +1,7 @@
 #include "game/audio/anamuz.h"
 
+#include <cmath>
+
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioError.h"
 #include "platform/core/Engine.h"
@@ -54,10 +56,12 @@ void anamuz::start() {
 }
 
 void anamuz::PlayMusic() {
+    heldByPause_ = false;
     player([&](kv::Audio& a) { a.playMusic(MusicID); });
 }
 
 void anamuz::StopMusic() {
+    heldByPause_ = false;
     player([&](kv::Audio& a) {
         a.pauseMusic(MusicID);
         a.seekMusic(MusicID, kStartOffsetMs);
@@ -66,4 +70,46 @@ void anamuz::StopMusic() {
 
 void anamuz::Release() {
     player([&](kv::Audio& a) { a.releaseMusic(MusicID); });
+}
+
+void anamuz::PauseMusic() {
+    if (MusicID == 0) return;
+    player([&](kv::Audio& a) {
+        if (!a.musicPlaying(MusicID)) return;
+        a.pauseMusic(MusicID);
+        heldByPause_ = true;
+    });
+}
+
+void anamuz::ResumeMusic() {
+    if (!heldByPause_) return;
+    heldByPause_ = false;
+    player([&](kv::Audio& a) { a.playMusic(MusicID); });
+}
+
+void anamuz::follow(double runSeconds) {
+    if (MusicID == 0) return;
+    player([&](kv::Audio& a) {
+        if (!a.musicPlaying(MusicID)) return;
+        double want = kStartOffsetMs + runSeconds * 1000;
+        if (std::abs(a.musicPositionMs(MusicID) - want) > kMaxDriftMs) a.seekMusic(MusicID, std::llround(want));
+    });
+}
+
+double anamuz::positionMs() {
+    double ms = 0;
+    if (MusicID != 0) player([&](kv::Audio& a) { ms = a.musicPositionMs(MusicID); });
+    return ms;
+}
+
+// Every visit loads its track; the next scene's player has no use for this one.
+void anamuz::onDestroy() {
+    if (MusicID == 0) return;
+    if (auto* audio = engine().service<kv::Audio>()) {
+        try {
+            audio->releaseMusic(MusicID);
+        } catch (const kv::AudioError&) {
+            // released already by a scene control
+        }
+    }
 }

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kTapEvery = 20;          // frames between taps while waiting for a run to start
 constexpr int kRestartAfter = 60;      // frames on the game-over panel before pressing R
-constexpr double kTolerance = 1e-9;    // the engine's fixed-step comparison
+constexpr int kResumeAfter = 120;      // frames on the pause panel before tapping Resume, as a player
 
 Box worldBox(const kv::BoxCollider2D& c, float speed) {
     const kv::Transform& t = c.transform();
@@ -39,8 +39,6 @@ float fallSpeed(const kv::GameObject& o) {
 std::string num(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
 
 }  // namespace
-
-void Autopilot::fixedStep(float) { ++stepsThisFrame_; }
 
 void Autopilot::queue(kv::InputEvent e) {
     std::string line = std::to_string(engine_.time().frameCount + 1) + " ";
@@ -122,7 +120,7 @@ bool Autopilot::playing(Situation& s) const {
     s.cooldown = marker->cooldown();
     s.frameDt = engine_.time().deltaTime;
     s.fixedDt = engine_.time().fixedDeltaTime;
-    s.accumulator = accumulator_;
+    s.fixedSteps = engine_.fixedSteps();
 
     for (auto& o : engine_.objects()) {
         if (!o->activeInHierarchy() || o.get() == &self || o->compareTag("CenterLine") || o->compareTag("Finish")) continue;
@@ -137,16 +135,6 @@ bool Autopilot::playing(Situation& s) const {
 }
 
 void Autopilot::afterFrame() {
-    // The engine's fixed-step accumulator after this frame: what it gained less the steps that ran,
-    // kept within the range the engine leaves it in.
-    if (engine_.time().timeScale > 0) {
-        const double step = engine_.time().fixedDeltaTime;
-        accumulator_ += engine_.time().deltaTime;
-        accumulator_ -= step * stepsThisFrame_;
-        accumulator_ = std::clamp(accumulator_, 0.0, step - 2 * kTolerance);
-    }
-    stepsThisFrame_ = 0;
-
     if (!keyHeld_.empty()) {
         queue({kv::InputEvent::KeyUp, {}, keyHeld_});
         keyHeld_.clear();
@@ -170,7 +158,7 @@ void Autopilot::afterFrame() {
             return;
         case GameState::PAUSED:
             release();
-            if (++idleFrames_ >= kTapEvery) {
+            if (++idleFrames_ >= kResumeAfter) {
                 idleFrames_ = 0;
                 clickResume();
             }

@@ -8,7 +8,8 @@
 //
 // Around the runs: in the tap-to-start state it taps (holding the tap two frames, so the run's first
 // frame sees it held and the block stream starts with the run); after a game over it waits a second
-// and presses R (the restart button's key); if the game is paused it taps the resume button; after a
+// and presses R (the restart button's key); if the game is paused it taps the resume button two
+// seconds later; after a
 // completed level, or in a scene without a marker, it does nothing.
 //
 // Every event it queues is traced as `input` {"line": "<frame> down X Y" | "<frame> up" |
@@ -28,7 +29,6 @@ class Autopilot : public kv::Service {
 public:
     explicit Autopilot(kv::Engine& engine) : engine_(engine) {}
 
-    void fixedStep(float dt) override;
     void afterFrame() override;
 
     // The last look-ahead, for tests.
@@ -45,8 +45,6 @@ private:
 
     kv::Engine& engine_;
     Plan plan_;
-    double accumulator_ = 0;  // mirrors the engine's fixed-step accumulator
-    int stepsThisFrame_ = 0;
     bool held_ = false;
     int holdFrames_ = 0;    // frames the current press still has to be held
     int idleFrames_ = 0;    // frames spent waiting outside a run

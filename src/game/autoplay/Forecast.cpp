@@ -11,7 +11,7 @@ namespace {
 constexpr float kMarginX = 0.05f, kMarginY = 0.08f;
 // A crystal is counted only when the marker goes well into it.
 constexpr float kCrystalInset = 0.04f;
-constexpr double kAccumulatorTolerance = 1e-9;  // as the engine's fixed-step loop
+constexpr double kMaxFrameDelta = 1.0 / 3.0;  // the engine's cap on a frame's steps
 
 struct Value {
     int alive = 0;
@@ -104,19 +104,9 @@ private:
         // Physics steps per frame, frame 1 onwards, as the engine's accumulator gives them.
         const int frames = horizon_ + 64;
         steps_.assign(static_cast<size_t>(frames + 1), 0);
-        double acc = s_.accumulator;
-        const int maxSteps = static_cast<int>((1.0f / 3.0f) / s_.fixedDt + 1e-6);
-        for (int f = 1; f <= frames; ++f) {
-            acc += s_.frameDt;
-            int n = 0;
-            while (acc + kAccumulatorTolerance >= s_.fixedDt && n < maxSteps) {
-                acc -= s_.fixedDt;
-                ++n;
-            }
-            if (n == maxSteps && acc >= s_.fixedDt) acc = 0;
-            acc = std::max(0.0, acc);
-            steps_[static_cast<size_t>(f)] = n;
-        }
+        kv::FixedStepClock clock = s_.fixedSteps;
+        for (int f = 1; f <= frames; ++f)
+            steps_[static_cast<size_t>(f)] = clock.advance(s_.frameDt, s_.fixedDt, kMaxFrameDelta);
     }
     int stepsIn(int frame) const {
         return frame < static_cast<int>(steps_.size()) ? steps_[static_cast<size_t>(frame)] : 1;

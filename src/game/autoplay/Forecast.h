@@ -15,19 +15,22 @@
 // through it, is not counted twice.
 #include <vector>
 
+#include "game/run/MarkerTuning.h"
+#include "platform/core/FixedStep.h"
+
 namespace autoplay {
 
 enum class Press { None, Left, Right };
 
 // The marker's physical set-up, read from its scene.
 struct Body {
-    float rest = 0.415f;  // centre's distance from the line at rest
+    float rest = tuning::kRestDistance;  // centre's distance from the line at rest
     float halfWidth = 0.3f, halfHeight = 0.3f;
     float y = -2.5f;
     float mass = 0.3f;
-    float gravity = 55;  // pull towards the line, units per second squared
-    float jumpForce = 185;
-    float jumpCooldown = 0.2f, placeCooldown = 0.05f;
+    float gravity = tuning::kGravity;  // pull towards the line, units per second squared
+    float jumpForce = tuning::kJumpForce;
+    float jumpCooldown = tuning::kJumpCooldown, placeCooldown = tuning::kPlaceCooldown;
 };
 
 // An axis-aligned box in world units, falling at `speed` units per second.
@@ -40,12 +43,12 @@ struct Situation {
     Body body;
     int side = 1;  // -1: left of the line, +1: right
     bool inAir = false;
-    float x = 0.415f, vx = 0;  // the marker's centre and velocity across the line
+    float x = tuning::kRestDistance, vx = 0;  // the marker's centre and velocity across the line
     float pendingForce = 0;    // a jump's force not yet applied by a physics step
     float cooldown = 0;        // the marker's cool-down after this frame's update
     float frameDt = 1.0f / 60;
     float fixedDt = 0.02f;
-    double accumulator = 0;  // the engine's fixed-step accumulator after this frame
+    kv::FixedStepClock fixedSteps;  // the engine's accumulator after this frame
     std::vector<Box> hazards;
     std::vector<Box> crystals;
 };

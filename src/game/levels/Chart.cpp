@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "game/run/MarkerTuning.h"
 #include "platform/core/Errors.h"
 
 namespace levels {
@@ -262,7 +263,7 @@ private:
     }
 
     // Where the marker rests: a crystal there is taken by staying on its side.
-    static constexpr float kRestDistance = 0.415f;
+    static constexpr float kRestDistance = tuning::kRestDistance;
     // Far beyond any level, and small enough that bar x meter + steps stays well inside an int.
     static constexpr int kMaxMeter = 64;
     static constexpr int kMaxBar = 100000;

@@ -11,7 +11,8 @@ void CrystallsL2B::start() {
     Camera = engine().find("Main Camera L1B");
     anim = animatorOn(Camera);
     std::string gemKey;
-    if (auto* gm = engine().findObjectOfType<GameManager>()) gemKey = gm->gamelevel;
+    run_ = engine().findObjectOfType<GameManager>();
+    if (run_) gemKey = run_->gamelevel;
     else kv::Log::error("CrystallsL2B: no run controller in the scene; crystal " + std::to_string(index) + " has no world key");
     std::string text = keys::crystal(index, gemKey);
     gameObject().setName(text);
@@ -20,7 +21,10 @@ void CrystallsL2B::start() {
 }
 
 void CrystallsL2B::GameStart() {
-    if (SavedKeys(engine()).getInt(id) == 1) engine().destroy(gameObject());
+    // A step of the stream clones its crystal anew every run: one taken earlier in this visit, in a
+    // run that was lost, stays out as well.
+    bool takenBefore = run_ && run_->takenThisVisit(id);
+    if (SavedKeys(engine()).getInt(id) == 1 || takenBefore) engine().destroy(gameObject());
 }
 
 void CrystallsL2B::onTriggerEnter(kv::GameObject& other) {
@@ -31,6 +35,7 @@ void CrystallsL2B::onTriggerEnter(kv::GameObject& other) {
     Player* marker = other.getComponent<Player>();
     if (!marker) marker = engine().findObjectOfType<Player>();
     if (marker) ++marker->CrystallsCount;
+    if (run_) run_->crystalTaken(id);
     engine().destroy(gameObject());
     if (marker) marker->AddCrystalls(*this);
 }

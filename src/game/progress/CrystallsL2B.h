@@ -11,6 +11,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 
+class GameManager;
+
 class CrystallsL2B : public kv::Component {
 public:
     std::string id;
@@ -31,6 +33,7 @@ public:
 private:
     kv::Ref<kv::Animator> anim;
     kv::Ref<kv::GameObject> Camera;
+    kv::Ref<GameManager> run_;
     bool taken_ = false;
 };
 

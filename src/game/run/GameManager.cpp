@@ -1,10 +1,13 @@
 #include "game/run/GameManager.h"
 
+#include <limits>
+
 #include "game/audio/AudioManager.h"
 #include "game/audio/anamuz.h"
 #include "game/progress/Death.h"
 #include "game/progress/SavedKeys.h"
 #include "game/run/Obstacle.h"
+#include "game/run/MarkerTuning.h"
 #include "game/run/Player.h"
 #include "game/run/RunLinks.h"
 #include "game/run/UIManager.h"
@@ -45,6 +48,7 @@ void GameManager::reflect(kv::TypeBuilder<GameManager>& t) {
         .field("GemsL2Bcount", &GameManager::GemsL2Bcount)
         .field("currentTimeBetweenObstacles", &GameManager::currentTimeBetweenObstacles)
         .field("currentObstacleSpeed", &GameManager::currentObstacleSpeed)
+        .field("spawnDelay", &GameManager::spawnDelay)
         .op("RestartGame", &GameManager::RestartGame)
         .op("ClearScene", &GameManager::ClearScene)
         .op("GameOver", &GameManager::GameOver)
@@ -78,14 +82,11 @@ void GameManager::showGems() { showText(GemsL2Bcount, kv::formatInt(SavedKeys(en
 bool GameManager::playing() const { return uIManager->gameState == GameState::PLAYING; }
 
 void GameManager::update() {
-    if (playing() && engine().input().pressHeld()) {
+    auto& in = engine().input();
+    // A tap that begins and ends within one frame is a press too.
+    if (playing() && (in.pressHeld() || in.pressBegan())) {
         if (uIManager->IsButton()) return;
-        if (!spawning) {
-            spawning = true;
-            currentTimeBetweenObstacles = startTimeBetweenObstacles;
-            currentObstacleSpeed = startObstacleSpeed;
-            startRoutine(SpawnObstacle(), "SpawnObstacle");
-        }
+        StartStream();
     }
     if (!SpeedZen || !UIManager::instance || !UIManager::instance->IsGame) return;
     float dt = engine().time().deltaTime;
@@ -97,35 +98,61 @@ void GameManager::update() {
     }
 }
 
-kv::Routine GameManager::SpawnObstacle() {
-    while (true) {
-        int n = static_cast<int>(obstaclePrefabs.size());
-        if (n == 0) co_return;
-        int index;
-        if (Zen) {
-            index = engine().random().range(0, n);
-        } else {
-            if (bnum < 0 || bnum >= n) co_return;  // the level has used its last template
-            index = bnum++;
-        }
-        const kv::Template& tpl = obstaclePrefabs[static_cast<size_t>(index)];
-        if (!tpl) {
-            kv::Log::error("GameManager: obstaclePrefabs/" + std::to_string(index) + " of '" + gameObject().name() +
-                           "' is empty; the stream ends");
-            co_return;
-        }
-        kv::GameObject& block = engine().instantiate(*tpl.root, kSpawnAt);
-        tempObstacle = block;
-        CurrentBlocks.push_back(block);
-        engine().trace().emit("spawn", {{"template", index}});
-        if (auto* obstacle = block.getComponent<Obstacle>()) obstacle->speed = currentObstacleSpeed;
-        else kv::Log::error("GameManager: template " + tpl.path + " has no Obstacle on its root; the block stands still");
+void GameManager::StartStream() {
+    if (spawning) return;
+    spawning = true;
+    InitVariables();
+    runClock_ = 0;
+    nextDue_ = spawnDelay;
+    startRoutine(SpawnObstacle(), "SpawnObstacle");
+}
 
-        co_await kv::waitRealSeconds(currentTimeBetweenObstacles);
-        // A wait that ends during a pause waits the pause out.
-        while (uIManager->gameState == GameState::PAUSED) co_await kv::nextFrame();
-        if (!playing()) co_return;
+// Each spawn is due at a fixed time of the run clock, the previous due time plus the wait read then,
+// so frame rounding never adds up; a block spawned late by part of a frame starts as far down as it
+// would have fallen, so it reaches the marker on time at any frame rate.
+kv::Routine GameManager::SpawnObstacle() {
+    constexpr double kDueTolerance = 1e-6;
+    while (true) {
+        // The level track sounds from 60 ms at the run's start: keep it on the run clock.
+        if (playing())
+            if (anamuz* music = anamuz::Instance()) music->follow(runClock_);
+        if (playing()) runClock_ += engine().time().unscaledDeltaTime;
+        else if (uIManager->gameState != GameState::PAUSED) co_return;
+        while (runClock_ + kDueTolerance >= nextDue_) {
+            if (!spawnNext(runClock_ - nextDue_)) {
+                nextDue_ = std::numeric_limits<double>::infinity();  // no more blocks; the clock goes on
+                break;
+            }
+            nextDue_ += currentTimeBetweenObstacles;
+        }
+        co_await kv::nextFrame();
     }
+}
+
+bool GameManager::spawnNext(double late) {
+    int n = static_cast<int>(obstaclePrefabs.size());
+    if (n == 0) return false;
+    int index;
+    if (Zen) {
+        index = engine().random().range(0, n);
+    } else {
+        if (bnum < 0 || bnum >= n) return false;  // the level has used its last template
+        index = bnum++;
+    }
+    const kv::Template& tpl = obstaclePrefabs[static_cast<size_t>(index)];
+    if (!tpl) {
+        kv::Log::error("GameManager: obstaclePrefabs/" + std::to_string(index) + " of '" + gameObject().name() +
+                       "' is empty; the stream ends");
+        return false;
+    }
+    float fallen = static_cast<float>(late) * currentObstacleSpeed;
+    kv::GameObject& block = engine().instantiate(*tpl.root, kSpawnAt - kv::Vec3{0, fallen, 0});
+    tempObstacle = block;
+    CurrentBlocks.push_back(block);
+    engine().trace().emit("spawn", {{"template", index}});
+    if (auto* obstacle = block.getComponent<Obstacle>()) obstacle->speed = currentObstacleSpeed;
+    else kv::Log::error("GameManager: template " + tpl.path + " has no Obstacle on its root; the block stands still");
+    return true;
 }
 
 void GameManager::EndStream() {

@@ -1,6 +1,7 @@
 #pragma once
 // The run controller of a level scene. Owns the block stream (a timed routine cloning the obstacle
-// templates at (0, 20) every wait, in real seconds), the speed-mode ramp and score, and the three
+// templates at (0, 20) every wait, in real seconds), the run clock that times it and that the level
+// track follows, the speed-mode ramp and score, and the three
 // run outcomes that the marker calls on its contacts: GameOver, GameOverZEN and CompleteLvl, each
 // acting only while the screen controller's state is PLAYING. ClearScene and restart put the scene
 // back for the next run.
@@ -10,6 +11,7 @@
 // and optionally a Death counter on its own object, the CameraGlitch and CL2 animators and the texts.
 // Registers itself as `Instance` when created; a second live one destroys its own object.
 // Traces: `spawn` {"template": index} per block, `call` for each outcome that acts.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,9 @@ public:
     kv::Ref<kv::Text> GemsL2Bcount;
     float currentTimeBetweenObstacles = 0;
     float currentObstacleSpeed = 0;
+    // Seconds from a run's start to its first spawn. Level scenes set it so that the press that
+    // clears a block falls on the kick the block lands on (docs/levels.md, "On the beat").
+    float spawnDelay = 0;
 
     static void reflect(kv::TypeBuilder<GameManager>& t);
 
@@ -63,6 +68,14 @@ public:
     void restart();
     // Stops the stream and clears `spawning`, so the next held press of a run starts a fresh one.
     void EndStream();
+    // Starts the run clock and the stream of this run on this frame, unless one is running.
+    void StartStream();
+    // Real seconds of the run so far: every frame that ended PLAYING since the stream started, the
+    // starting frame included; paused frames do not count. The level track is kept on this clock.
+    double runClock() const { return runClock_; }
+    // A crystal taken in this visit of the scene stays out until the scene is loaded again.
+    void crystalTaken(const std::string& id) { takenThisVisit_.insert(id); }
+    bool takenThisVisit(const std::string& id) const { return takenThisVisit_.count(id) > 0; }
 
     float score() const { return Score; }
     int nextTemplate() const { return bnum; }
@@ -79,6 +92,7 @@ private:
     void DestroyBlock();
     void InitVariables();
     kv::Routine SpawnObstacle();
+    bool spawnNext(double late);
 
     float Score = 0;
     int bnum = 0;
@@ -89,4 +103,7 @@ private:
     bool spawning = false;
     kv::Ref<kv::GameObject> tempObstacle;
     std::vector<kv::Ref<kv::GameObject>> CurrentBlocks;
+    double runClock_ = 0;
+    double nextDue_ = 0;  // on the run clock
+    std::set<std::string> takenThisVisit_;
 };

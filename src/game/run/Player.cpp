@@ -4,6 +4,7 @@
 
 #include "game/progress/SavedKeys.h"
 #include "game/run/GameManager.h"
+#include "game/run/MarkerTuning.h"
 #include "game/run/Obstacle.h"
 #include "game/run/UIManager.h"
 #include "platform/core/Engine.h"
@@ -16,12 +17,10 @@
 
 kv::Ref<Player> Player::instance;
 
-namespace {
-constexpr float kJumpForce = 185;
-constexpr float kGravity = 55;
-constexpr float kJumpCooldown = 0.2f;
-constexpr float kPlaceCooldown = 0.05f;
-}  // namespace
+using tuning::kGravity;
+using tuning::kJumpCooldown;
+using tuning::kJumpForce;
+using tuning::kPlaceCooldown;
 
 void Player::reflect(kv::TypeBuilder<Player>& t) {
     t.field("FlashSideLeft", &Player::FlashSideLeft)
@@ -56,7 +55,9 @@ void Player::update() {
     UIManager& screens = *run->uIManager;
     if (screens.gameState != GameState::PLAYING) return;
     NextSideTime -= engine().time().deltaTime;
-    if (!inAir && !screens.IsButton() && in.pressHeld()) steer(in.position().x, width);
+    // A tap that begins and ends within one frame steers too.
+    bool pressed = in.pressHeld() || in.pressBegan();
+    if (!inAir && !screens.IsButton() && pressed) steer(in.position().x, width);
     if (CrystallsCountText) CrystallsCountText->setText(kv::formatInt(CrystallsCount));
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/progress/CrystallsL2B.h"
+#include "game/run/MarkerTuning.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
@@ -32,7 +33,7 @@ public:
     // Taken crystals in pickup order; each keeps its key after its object has left the scene.
     std::vector<TakenCrystal> CrystallObject;
     kv::Ref<kv::Rigidbody2D> rgdBody;
-    float distanceFromCenter = 0.415f;
+    float distanceFromCenter = tuning::kRestDistance;
     Side side = Side::Right;
     bool inAir = false;
 

@@ -2,6 +2,7 @@
 // Small helpers the run's components share for references the scene may leave empty.
 #include <string>
 
+#include "game/run/MarkerTuning.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
@@ -45,7 +46,7 @@ void resumeTimeAndSound(kv::Engine& engine);
 void pauseTimeAndSound(kv::Engine& engine);
 
 // Towards the centre line from the right, where the marker starts.
-inline constexpr kv::Vec2 kRunGravity{-55, 0};
+inline constexpr kv::Vec2 kRunGravity{-tuning::kGravity, 0};
 
 // What both run controllers' ClearScene do: every block tagged "Obstacle" goes, the marker (the
 // object `player`, when set) is shown again on the right of the line at its rest distance, and

@@ -101,8 +101,15 @@ void UIManager::start() {
 
 void UIManager::update() {
     auto& in = engine().input();
+    // The button that set `clicked` fired on its release, after this step had seen that release:
+    // once the pointer is up, its press is over and the next one starts a run.
+    if (clicked && gameState == GameState::MENU && !in.pressHeld() && !in.pressBegan()) clicked = false;
     if (in.pressBegan() && gameState == GameState::MENU && !clicked) {
-        if (!IsButton()) ShowGameplay();
+        if (!IsButton()) {
+            ShowGameplay();
+            // The press that starts a run starts its stream on the same frame, whatever it does next.
+            if (auto* gm = GameManager::Instance.get()) gm->StartStream();
+        }
         return;
     }
     if (in.pressReleased() && clicked && gameState == GameState::MENU) clicked = false;
@@ -129,8 +136,13 @@ void UIManager::ShowGameplay() {
     IsGame = true;
     setState(GameState::PLAYING);
     layout(Layout::Gameplay);
-    if (!Practice)
-        if (auto* music = levelMusic("UIManager", "PlayMusic")) music->PlayMusic();
+    if (!Practice) {
+        if (auto* music = levelMusic("UIManager", "PlayMusic")) {
+            music->PlayMusic();
+            // One song at a time: the menu music of a game-over panel stops under the level track.
+            if (auto* sound = AudioManager::Instance()) sound->StopMusic();
+        }
+    }
     if (Speedzen)
         if (auto* sound = soundManager("UIManager", "PlayMusic(gameMusic)")) sound->PlayMusic(sound->gameMusic);
     if (BAR) {
@@ -145,6 +157,8 @@ void UIManager::ShowPauseMenu() {
     showPanel(pauseGui, true);
     engine().setTimeScale(0);
     setState(GameState::PAUSED);
+    // The level track waits with the blocks, so the run comes back on the beat.
+    if (auto* music = anamuz::Instance()) music->PauseMusic();
     click("UIManager.ShowPauseMenu");
     // The engine's sound pauses once the click has been heard: paused at once, the click would
     // wait for the resume and sound there with the resume's own.
@@ -168,6 +182,7 @@ void UIManager::HidePauseMenu() {
     setState(GameState::PLAYING);
     click("UIManager.HidePauseMenu");
     if (auto* audio = engine().service<kv::Audio>()) audio->setPaused(false);
+    if (auto* music = anamuz::Instance()) music->ResumeMusic();
 }
 
 std::array<kv::Ref<TypeOutScript>*, 11> UIManager::typeOutTexts() {

@@ -74,6 +74,7 @@ public:
     void pauseMusic(int id) { mixer_.music().pause(id); }
     void releaseMusic(int id) { mixer_.music().release(id); }
     bool musicPlaying(int id) { return mixer_.music().isPlaying(id); }
+    double musicPositionMs(int id) { return mixer_.music().positionMs(id); }
 
     void afterFrame() override;
 

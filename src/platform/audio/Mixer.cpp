@@ -263,6 +263,7 @@ void Mixer::render(float* out, std::size_t frames) {
         }
     }
     music_.mixInto(out, frames);
+    limiter_.process(out, frames);
 }
 
 void Mixer::skip(std::size_t frames) {

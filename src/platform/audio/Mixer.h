@@ -5,7 +5,7 @@
 // render() (the device's thread, or the headless clock) also takes; nothing waits on the device.
 //
 // Signal order per block: each source (its clip and its one-shots, at its volume) -> a source's
-// spectrum tap, if asked for -> sum -> master volume -> output spectrum tap -> + music bus.
+// spectrum tap, if asked for -> sum -> master volume -> output spectrum tap -> + music bus -> limiter.
 // The pause silences and freezes the sources; the music bus is mixed after all of it.
 #include <cstdint>
 #include <memory>
@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/Limiter.h"
 #include "platform/audio/MusicPlayer.h"
 #include "platform/audio/Spectrum.h"
 
@@ -68,6 +70,9 @@ public:
     bool outputSpectrum(std::span<float> bins, int channel = 0);
 
     MusicPlayer& music() { return music_; }
+    // The limiter's gain after the latest render (1: not limiting), for headless measurements: with a
+    // device it is the render thread's.
+    float limiterGain() const { return limiter_.gain(); }
     // As sourceSpectrum, for the music bus alone (the level tracks the player hears); the first
     // call starts the bus's tap.
     bool musicSpectrum(std::span<float> bins, int channel = 0);
@@ -121,6 +126,7 @@ private:
     std::vector<float> spectrumSamples_;
 
     MusicPlayer music_;
+    Limiter limiter_{kSampleRate};  // render() only
 };
 
 }  // namespace kv

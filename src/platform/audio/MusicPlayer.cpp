@@ -22,6 +22,8 @@ struct MusicPlayer::Track {
     std::size_t head = 0;
     bool playing = false;
     bool ended = false;
+    std::int64_t startMs = 0;   // the last seek
+    std::int64_t mixed = 0;     // 48 kHz frames mixed (or passed over unheard) since
     double skipped = 0;  // frames at the file's rate passed over unheard, sought past before the next decode
 
     explicit Track(VorbisReader r) : reader(std::move(r)) {
@@ -58,12 +60,14 @@ struct MusicPlayer::Track {
             for (std::size_t i = 0; i < n * kChannels; ++i) out[done * kChannels + i] += in[i];
             head += n * kChannels;
             done += n;
+            mixed += static_cast<std::int64_t>(n);
         }
         return true;
     }
 
     // False once the track has reached its end.
     bool skip(std::size_t frames) {
+        mixed += static_cast<std::int64_t>(frames);
         std::size_t n = std::min(frames, available());
         head += n * kChannels;
         if (n == frames) return true;
@@ -87,7 +91,9 @@ struct MusicPlayer::Track {
     void seek(std::int64_t ms) {
         skipped = 0;
         // Clamped first so the product cannot overflow; vorbisfile clamps to the track's length.
-        reader.seekFrame(std::clamp<std::int64_t>(ms, 0, std::int64_t{1} << 40) * reader.rate() / 1000);
+        startMs = std::clamp<std::int64_t>(ms, 0, std::int64_t{1} << 40);
+        mixed = 0;
+        reader.seekFrame(startMs * reader.rate() / 1000);
         buffer.clear();
         head = 0;
         ended = false;
@@ -141,6 +147,12 @@ void MusicPlayer::release(int id) {
 bool MusicPlayer::isPlaying(int id) const {
     std::lock_guard lock(mutex_);
     return find(id).playing;
+}
+
+double MusicPlayer::positionMs(int id) const {
+    std::lock_guard lock(mutex_);
+    const Track& t = find(id);
+    return static_cast<double>(t.startMs) + static_cast<double>(t.mixed) * 1000.0 / kSampleRate;
 }
 
 void MusicPlayer::mixInto(float* out, std::size_t frames) {

@@ -34,6 +34,9 @@ public:
     void pause(int id);  // keeps the position
     void release(int id);
     bool isPlaying(int id) const;
+    // Where the next mixed sample of the track is, in milliseconds from the start of the file: the
+    // last seek plus what has been mixed since, so it moves only while the track sounds.
+    double positionMs(int id) const;
 
     // Adds `frames` interleaved stereo frames of every sounding track to out. A track that fails
     // part way writes one log line and stops.

@@ -11,7 +11,6 @@
 namespace kv {
 namespace {
 Engine* g_engine = nullptr;
-constexpr double kTolerance = 1e-9;
 constexpr size_t kSmoothFrames = 5;
 
 Routine delayedDestroy(Engine* engine, Ref<GameObject> target, float delay) {
@@ -118,13 +117,9 @@ void Engine::runStarts() {
 void Engine::runFixedSteps() {
     if (time_.timeScale <= 0) return;
     const float step = time_.fixedDeltaTime;
-    const int maxSteps = static_cast<int>(time_.maximumDeltaTime / step + 1e-6);
-    fixedAccumulator_ += time_.deltaTime;
-    int steps = 0;
-    float frameDelta = time_.deltaTime;
-    while (fixedAccumulator_ + kTolerance >= step && steps < maxSteps) {
-        fixedAccumulator_ -= step;
-        ++steps;
+    const int steps = fixedSteps_.advance(time_.deltaTime, step, time_.maximumDeltaTime);
+    const float frameDelta = time_.deltaTime;
+    for (int i = 0; i < steps; ++i) {
         time_.inFixedStep = true;
         time_.deltaTime = step;
         forEachBehaviour("FixedUpdate", [](Component& c) { c.fixedUpdate(); });
@@ -132,8 +127,8 @@ void Engine::runFixedSteps() {
         time_.inFixedStep = false;
         time_.deltaTime = frameDelta;
     }
-    if (steps == maxSteps && fixedAccumulator_ >= step) fixedAccumulator_ = 0;  // the rest is dropped
-    fixedAccumulator_ = std::max(0.0, fixedAccumulator_);
+    const float alpha = fixedSteps_.alpha(step);
+    for (auto& s : services_) s->afterFixedSteps(alpha);
 }
 
 template <class F>

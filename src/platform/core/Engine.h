@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FixedStep.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
@@ -31,6 +32,8 @@ public:
     virtual ~Service() = default;
     virtual void beforeInput() {}             // step 2, before the frame's input is applied
     virtual void fixedStep(float /*dt*/) {}   // step 4, after the fixedUpdate callbacks
+    // End of step 4, every frame: alpha is how far the frame has come towards the next step (0..1).
+    virtual void afterFixedSteps(float /*alpha*/) {}
     virtual void afterUpdate() {}             // step 5, after every update callback
     virtual void tweenStep(float /*dt*/) {}   // step 7
     virtual void animStep(float /*dt*/) {}    // step 8
@@ -54,6 +57,8 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     void setTimeScale(float s);
+    // The fixed-step accumulator after this frame's steps.
+    const FixedStepClock& fixedSteps() const { return fixedSteps_; }
     Input& input() { return input_; }
     Random& random() { return random_; }
     Trace& trace() { return trace_; }
@@ -172,7 +177,7 @@ private:
     Trace trace_;
     RoutineClock clock_;
     Scheduler scheduler_;
-    double fixedAccumulator_ = 0;
+    FixedStepClock fixedSteps_;
     std::vector<double> recentDeltas_;
     std::vector<std::unique_ptr<Service>> services_;
     std::vector<std::unique_ptr<GameObject>> objects_;     // live scene objects, creation order

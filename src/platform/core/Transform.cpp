@@ -42,6 +42,13 @@ Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(loca
 
 void Transform::setPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    drawOffset_ = {};
+}
+
+Vec3 Transform::drawnPosition() const {
+    Vec3 p = position();
+    for (const Transform* t = this; t; t = t->parent_) p = p + t->drawOffset_;
+    return p;
 }
 
 Vec3 Transform::eulerAngles() const { return parent_ ? parent_->eulerAngles() + localEuler_ : localEuler_; }

@@ -12,7 +12,10 @@ namespace kv {
 class Transform : public Component {
 public:
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        drawOffset_ = {};
+    }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) { localScale_ = s; }
     Vec3 localEulerAngles() const { return localEuler_; }
@@ -20,6 +23,10 @@ public:
 
     Vec3 position() const;
     void setPosition(Vec3 world);
+    // Where the object is drawn: its position plus the draw offsets of it and its parents, which
+    // physics sets to show a body between two steps. Moving the transform clears its own offset.
+    Vec3 drawnPosition() const;
+    void setDrawOffset(Vec3 worldOffset) { drawOffset_ = worldOffset; }
     Vec3 eulerAngles() const;  // world angles: the sum through the parents
     void setEulerAngles(Vec3 world);
     Vec3 lossyScale() const;
@@ -42,6 +49,7 @@ public:
 private:
     friend class Engine;
     Vec3 localPosition_;
+    Vec3 drawOffset_;
     Vec3 localScale_{1, 1, 1};
     Vec3 localEuler_;
     Transform* parent_ = nullptr;

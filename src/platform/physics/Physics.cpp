@@ -154,6 +154,7 @@ void Physics::removeCollider(BoxCollider2D& c) {
 
 void Physics::fixedStep(float dt) {
     pushBodies();
+    for (auto* rb : bodies_) rb->previousPosition_ = rb->bodyPosition_;
     pushColliders();
     finishBodies();
     world_->Step(dt, kVelocityIterations, kPositionIterations);
@@ -195,6 +196,17 @@ void Physics::pushBodies() {
         rb->bodyPosition_ = fromB2(b->GetPosition());
         rb->bodyAngle_ = b->GetAngle();
         rb->freezeDirty_ = true;  // a frozen axis holds at the new place
+    }
+}
+
+void Physics::afterFixedSteps(float alpha) {
+    for (auto* rb : bodies_) {
+        if (!rb->interpolate || !rb->body_ || rb->body_->GetType() == b2_staticBody) continue;
+        Transform& t = rb->transform();
+        // Moved by code since the last step (a teleport): drawn where it was put.
+        if (xy(t.position()) != rb->syncedPosition_) continue;
+        Vec2 back = (rb->previousPosition_ - rb->bodyPosition_) * (1 - alpha);
+        t.setDrawOffset({back.x, back.y, 0});
     }
 }
 

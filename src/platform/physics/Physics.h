@@ -49,6 +49,7 @@ public:
     void setGravity(Vec2 g);
 
     void fixedStep(float dt) override;
+    void afterFixedSteps(float alpha) override;
 
     // For tests and tools: the world, and the number of bodies in it (the hidden ground body, which
     // anchors the joints of frozen axes, not counted).

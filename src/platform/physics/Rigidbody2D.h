@@ -40,6 +40,9 @@ public:
     bool freezePositionX = false;
     bool freezePositionY = false;
     bool freezeRotation = false;
+    // Drawn between the last two physics steps, so motion is smooth at any frame rate; the
+    // transform itself stays where the last step left it.
+    bool interpolate = false;
 
     static void reflect(TypeBuilder<Rigidbody2D>& t) {
         t.field("bodyType", &Rigidbody2D::bodyType)
@@ -48,7 +51,8 @@ public:
             .field("linearDamping", &Rigidbody2D::linearDamping)
             .field("freezePositionX", &Rigidbody2D::freezePositionX)
             .field("freezePositionY", &Rigidbody2D::freezePositionY)
-            .field("freezeRotation", &Rigidbody2D::freezeRotation);
+            .field("freezeRotation", &Rigidbody2D::freezeRotation)
+            .field("interpolate", &Rigidbody2D::interpolate);
     }
 
     // World units per second. Kept while the body is out of the simulation.
@@ -81,6 +85,7 @@ private:
     float syncedAngle_ = 0;
     Vec2 bodyPosition_;
     float bodyAngle_ = 0;
+    Vec2 previousPosition_;  // where the step before the last left it, for drawing in between
     // What Box2D was last given.
     float appliedMass_ = 0;
     bool appliedFreezeX_ = false, appliedFreezeY_ = false;

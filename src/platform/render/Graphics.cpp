@@ -163,7 +163,7 @@ void Graphics::drawCamera(Camera& camera) {
                      [](Renderer2D* a, Renderer2D* b) { return a->sortingOrder < b->sortingOrder; });
     for (Renderer2D* r : renderers) {
         Transform& t = r->transform();
-        Vec3 p = t.position(), s = t.lossyScale();
+        Vec3 p = t.drawnPosition(), s = t.lossyScale();
         Rect local = Rect::centred(r->size.x, r->size.y);
         float radius = r->cornerRadius;
         if (auto* sr = r->as<SpriteRenderer>()) {

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/GameTypes.h"
 #include "game/autoplay/Autopilot.h"
 #include "game/run/GameManager.h"
@@ -46,7 +49,11 @@ TEST_F(Pilot, ItStartsARunWithATapHeldLongEnoughForTheStreamToStartWithIt) {
     game.step(60);
     long long playing = firstFrame("state", "to", "PLAYING");
     ASSERT_GT(playing, 0);
-    EXPECT_EQ(firstFrame("spawn"), playing);  // the stream starts in the run's first frame
+    // The stream starts in the run's first frame; its first block is due the level's spawn delay on.
+    auto* run = game.engine().findObjectOfType<GameManager>();
+    ASSERT_TRUE(run);
+    long long delayFrames = static_cast<long long>(std::ceil(run->spawnDelay * 60 - 1e-6)) - 1;
+    EXPECT_EQ(firstFrame("spawn"), playing + std::max(0LL, delayFrames));
     auto lines = inputLines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_THAT(lines[0], ::testing::StartsWith(std::to_string(playing) + " down 180 "));
@@ -73,6 +80,8 @@ TEST_F(Pilot, APausedRunIsResumedAndNoPressLandsOnAButton) {
     fly(kZen);
     game.step(60);
     ui().ShowPauseMenu();
+    game.step(100);
+    EXPECT_EQ(ui().gameState, GameState::PAUSED) << "it reads the pause panel for two seconds";
     game.step(40);
     EXPECT_EQ(ui().gameState, GameState::PLAYING);
     EXPECT_THAT(inputLines(), ::testing::Contains(::testing::HasSubstr("down ")));

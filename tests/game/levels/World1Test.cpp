@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -13,6 +15,8 @@
 #include "game/run/ProgressBar.h"
 #include "game/run/UIManager.h"
 #include "platform/app/InputScript.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/ui/Image.h"
@@ -45,15 +49,19 @@ TEST(World1, TheChartRunsAlongTheTrackAndHoldsItsSixteenCrystals) {
     int bars = last.at("bar").get<int>() + last.at("bars").get<int>() - 1;
     double trackEnd = offset + bars * 4 * beat;
 
-    // A step lands on the beat its label names.
+    // A step's press falls on the beat its label names: the step lands the level's spawn delay later.
     double travel = (kSpawnY - kMarkerY) / chart.speed;
+    kv::Json run = kv::Json::parse(readText(gameData() / "templates/level/run.json"));
+    double delay = run.at("components").at(0).at("spawnDelay").get<double>();
+    EXPECT_GT(delay, 0);
+    EXPECT_LT(delay, 0.5 * beat) << "a step lands nearer its own beat than the next";
     for (size_t i = 0; i < chart.steps.size(); i += 37) {
         double lands = kTrackLead + travel + static_cast<double>(i) * chart.wait;
         int n = static_cast<int>(std::lround((lands - offset) / beat));
         EXPECT_NEAR(lands, offset + n * beat, 1e-6);
         EXPECT_EQ(chart.steps[i].label, std::to_string(n / 4 + 1) + "." + std::to_string(n % 4 + 1));
     }
-    // The finish is the last step, and lands as the music ends.
+    // The finish is the last step, and its beat is the one the music ends on.
     ASSERT_EQ(chart.finishStep(), static_cast<int>(chart.steps.size()) - 1);
     double finishLands = kTrackLead + travel + chart.finishStep() * chart.wait;
     EXPECT_NEAR(finishLands, trackEnd, 1e-6);
@@ -91,12 +99,22 @@ TEST_F(Scene, TheRecordedSolutionCompletesWorldOneWithEveryCrystal) {
     game.session().play(kv::parseInputScript(script, "levels/world1.solution"));
     auto& ui = *game.engine().findObjectOfType<UIManager>();
     double started = -1, ended = -1;
+    float peak = 0, limiterGain = 1;
+    auto* audio = game.engine().service<kv::Audio>();
     for (int frame = 0; frame < 6600 && ended < 0; ++frame) {
         game.step();
+        // The loudest moments, the pickups over the track, stay under full scale.
+        for (float x : audio->headlessOutput()->lastSamples()) peak = std::max(peak, std::abs(x));
+        limiterGain = std::min(limiterGain, audio->mixer().limiterGain());
         if (started < 0 && ui.gameState == GameState::PLAYING) started = game.engine().time().time;
         if (ui.gameState == GameState::GAMEOVER) ended = game.engine().time().time;
     }
     ASSERT_GE(ended, 0) << "the run did not end";
+    EXPECT_LE(peak, kv::Limiter::kCeiling);
+    RecordProperty("peak_dbfs", std::to_string(20 * std::log10(peak)));
+    RecordProperty("limiter_gain_db", std::to_string(20 * std::log10(limiterGain)));
+    std::printf("world 1 replay: output peak %.2f dBFS, deepest limiting %.2f dB\n", 20 * std::log10(peak),
+                20 * std::log10(limiterGain));
     ASSERT_TRUE(ui.Completelvl->activeInHierarchy()) << "the run ended without reaching the finish";
     EXPECT_FALSE(ui.gameOverGui->activeInHierarchy());
     for (auto& e : game.engine().trace().eventsOf("call")) EXPECT_NE(e["op"], "GameOver");
@@ -132,7 +150,7 @@ TEST_F(Scene, TheRecordedSolutionLeavesThePinnedTrace) {
         for (auto& f : kWallClockFields) e.erase(f);
         for (unsigned char c : e.dump() + "\n") hash = (hash ^ c) * 1099511628211ull;
     }
-    EXPECT_EQ(hash, 0xecc2afcc47a48e74ull) << "the replay of world 1 changed: " << events.size() << " events, hash 0x" << std::hex
+    EXPECT_EQ(hash, 0xe593148395e4b819ull) << "the replay of world 1 changed: " << events.size() << " events, hash 0x" << std::hex
                             << hash;
 }
 

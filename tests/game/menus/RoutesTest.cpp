@@ -32,6 +32,15 @@ TEST_F(Routes, WithTheMouseBootMainMenuLevelMenuWorldOneAndBack) {
     EXPECT_THAT(game.scenes(), ElementsAre(0, 1, 2, 5, 2));
 }
 
+TEST_F(Routes, WorldOnesPracticeEntryStartsItsPracticeScene) {
+    game.load(2);
+    game.step(20);  // the entry scales in
+    game.play(tap(0, 0, -430));
+    game.step(20);
+    EXPECT_TRUE(game.logged("menus: loading build index 10"));
+    EXPECT_EQ(game.active(), 10);
+}
+
 TEST_F(Routes, WithTheKeyboardAloneTheSameWay) {
     game.load(0);
     game.step(110);

@@ -61,7 +61,6 @@ protected:
         game.step(60);
         ui().Restart();
         game.step();
-        tap(kRightX);  // the release that Restart waits for
         size_t before = spawns().size();
         startRun();
         game.step();
@@ -107,7 +106,6 @@ TEST_F(Practice, ACheckpointIsWhereTheNextRunStartsAndTheBarWindsBackOnlyToIt) {
 
     ui().Restart();
     game.step();
-    tap(kRightX);
     size_t before = spawns().size();
     startRun();
     EXPECT_NEAR(bar().progress, 20, 2.0f / 60);

@@ -31,7 +31,9 @@ TEST_F(Stream, AHeldPressStartsTheStreamAndEachWaitIsHalfASecond) {
     game.release();
     game.step(100);
     EXPECT_THAT(spawns(), ElementsAre(0, 1, 2));
-    EXPECT_THAT(spawnFrames(), ElementsAre(first, first + 30, first + 60));  // 0.5 s at 60 frames a second
+    // 0.5 s at 60 frames a second on the run clock, which counts the frame of the press: the first
+    // block starts that frame's fall down the field, and the next is due 29 frames later.
+    EXPECT_THAT(spawnFrames(), ElementsAre(first, first + 29, first + 59));
     EXPECT_TRUE(run().streaming());  // the level ran out of templates; the run goes on
     for (auto& block : run().currentBlocks()) EXPECT_FLOAT_EQ(block->getComponent<Obstacle>()->speed, 10);
     EXPECT_EQ(ui().gameState, GameState::PLAYING);
@@ -49,14 +51,14 @@ TEST_F(SlowFrames, WaitsAreRealSecondsWhateverTheFrameRate) {
     std::vector<long long> frames;
     for (auto& e : engine().trace().eventsOf("spawn")) frames.push_back(e["frame"]);
     ASSERT_THAT(frames, SizeIs(3));
-    EXPECT_EQ(frames[1] - frames[0], 10);  // 0.5 s at 20 frames a second
+    EXPECT_EQ(frames[1] - frames[0], 9);  // 0.5 s at 20 frames a second, the press's frame counted
     EXPECT_EQ(frames[2] - frames[1], 10);
 }
 
 TEST_F(Stream, ZenPicksTemplatesAtRandomAndNeverRunsOut) {
     load([&](kv::Json& s) { setRun(s, "Zen", true); });
     game.press(kRightX, runtest::kMidY);
-    game.step(30 * 12);
+    game.step(30 * 12 - 1);
     auto picked = spawns();
     ASSERT_THAT(picked, SizeIs(12));
     EXPECT_THAT(picked, Each(Lt(3)));
@@ -196,17 +198,19 @@ TEST_F(Stream, ALevelRunStartsAtZeroAndAfterRestartAtA) {
 }
 
 // A pause longer than a wait used to end the stream with `spawning` still set, so no stream came
-// back for the rest of the visit.
-TEST_F(Stream, APauseLongerThanAWaitResumesTheStream) {
+// back for the rest of the visit. The wait it interrupts keeps what was left of it.
+TEST_F(Stream, APauseLongerThanAWaitResumesTheStreamWithTheRestOfItsWait) {
     load([&](kv::Json& s) { setRun(s, "Zen", true); });
-    startRun();
-    game.step(10);
+    startRun();  // the press's frame and one more
+    game.step(10);  // 12 of the wait's 30 frames gone
     ui().ShowPauseMenu();
     game.step(200);
     EXPECT_THAT(spawns(), SizeIs(1));
     ui().HidePauseMenu();
+    game.step(17);
+    EXPECT_THAT(spawns(), SizeIs(1));
     game.step();
-    EXPECT_THAT(spawns(), SizeIs(2));  // the wait ran out during the pause: the next block comes now
+    EXPECT_THAT(spawns(), SizeIs(2));
     game.step(30);
     EXPECT_THAT(spawns(), SizeIs(3));
 }
@@ -234,7 +238,9 @@ TEST_F(Stream, ARestartedRunHasOneStreamEvenWhenTheOldWaitWasNotOver) {
     game.step(100);
     auto frames = spawnFrames();
     ASSERT_GE(frames.size(), 4u);
-    for (size_t i = 2; i < frames.size(); ++i) EXPECT_EQ(frames[i] - frames[i - 1], 30);
+    // After each run's first block (due on the press's frame), one every 30 frames.
+    for (size_t i = 3; i < frames.size(); ++i) EXPECT_EQ(frames[i] - frames[i - 1], 30);
+    EXPECT_EQ(frames[2] - frames[1], 29);
 }
 
 TEST_F(Stream, BlocksFallBySpeedAndLeaveBelowTheFieldEvenWhilePaused) {

@@ -81,17 +81,17 @@ TEST(Mixer, ClipsEndOrLoop) {
     SourceId once = mixer.createSource();
     SourceId looped = mixer.createSource();
     mixer.setClip(once, test::constantClip(30, 0.25f, 0.25f));
-    mixer.setClip(looped, test::rampClip(40, 1.0f));
+    mixer.setClip(looped, test::rampClip(40, 0.01f));  // under full scale, so the limiter leaves it
     mixer.setLoop(looped, true);
     mixer.play(once);
     mixer.play(looped);
     std::vector<float> out = render(mixer, 100);
     EXPECT_FALSE(mixer.isPlaying(once));
     EXPECT_TRUE(mixer.isPlaying(looped));
-    EXPECT_FLOAT_EQ(out[29 * 2], 0.25f + 29.0f);
-    EXPECT_FLOAT_EQ(out[30 * 2], 30.0f);
-    EXPECT_FLOAT_EQ(out[45 * 2], 5.0f);  // wrapped at 40
-    EXPECT_FLOAT_EQ(out[45 * 2 + 1], -5.0f);
+    EXPECT_FLOAT_EQ(out[29 * 2], 0.25f + 0.29f);
+    EXPECT_FLOAT_EQ(out[30 * 2], 0.30f);
+    EXPECT_FLOAT_EQ(out[45 * 2], 0.05f);  // wrapped at 40
+    EXPECT_FLOAT_EQ(out[45 * 2 + 1], -0.05f);
 
     SourceId empty = mixer.createSource();
     mixer.setClip(empty, test::constantClip(0, 0, 0));
@@ -106,13 +106,14 @@ TEST(Mixer, ClipsEndOrLoop) {
 TEST(Mixer, SkippingMovesEveryVoiceOnAsMixingWould) {
     auto setUp = [](Mixer& m) {
         SourceId looped = m.createSource(), once = m.createSource(), paused = m.createSource();
-        m.setClip(looped, test::rampClip(700, 0.001f));
+        // Quiet enough together that the limiter never acts: skipping cannot know what it would have done.
+        m.setClip(looped, test::rampClip(700, 0.0005f));
         m.setLoop(looped, true);
         m.play(looped);
-        m.setClip(once, test::rampClip(1500, 0.0001f));
+        m.setClip(once, test::rampClip(1500, 0.00005f));
         m.play(once);
-        m.playOneShot(once, test::rampClip(900, 0.0002f));
-        m.playOneShot(paused, test::rampClip(2000, 0.0003f));
+        m.playOneShot(once, test::rampClip(900, 0.0001f));
+        m.playOneShot(paused, test::rampClip(2000, 0.00015f));
         return std::array<SourceId, 3>{looped, once, paused};
     };
     Mixer mixed, skipped;
@@ -225,4 +226,30 @@ TEST(Mixer, SourceSpectrumHearsOnlyItsSourceBeforeTheMasterVolume) {
     EXPECT_EQ(argmax(bins), 20u);
     EXPECT_NEAR(bins[20], 0.25f, 0.01f);
     EXPECT_LT(bins[200], 0.001f);
+}
+
+// The master bus never leaves full scale, however much plays at once, and leaves quiet sound alone.
+TEST(Mixer, TheLimiterHoldsALoudPileUpUnderFullScaleAndPassesQuietSound) {
+    Mixer mixer;
+    std::vector<SourceId> sources;
+    for (int i = 0; i < 4; ++i) {
+        sources.push_back(mixer.createSource());
+        mixer.setClip(sources.back(), test::constantClip(4800, 0.8f, -0.8f));
+        mixer.play(sources.back());
+        mixer.playOneShot(sources.back(), test::constantClip(2400, 0.6f, -0.6f));
+    }
+    std::vector<float> out = render(mixer, 4800);
+    float peak = 0;
+    for (float x : out) peak = std::max(peak, std::abs(x));
+    EXPECT_LE(peak, Limiter::kCeiling);
+    EXPECT_GT(peak, 0.9f) << "limited, not muted";
+
+    // After the pile-up the gain comes back: a quiet source sounds as it is.
+    for (SourceId id : sources) mixer.stop(id);
+    render(mixer, 48000);
+    mixer.setClip(sources[0], test::constantClip(480, 0.25f, -0.25f));
+    mixer.play(sources[0]);
+    out = render(mixer, 100);
+    EXPECT_NEAR(out[0], 0.25f, 1e-4f);
+    EXPECT_NEAR(out[1], -0.25f, 1e-4f);
 }

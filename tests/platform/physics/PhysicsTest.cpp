@@ -457,3 +457,40 @@ TEST_F(Physics2D, AJumpLeavesTheLineAndLandingOrCrossingOverBeginsANewContact) {
     EXPECT_NEAR(pos("Marker").x, -rest, 0.01f);
     EXPECT_NEAR(pos("Marker").y, 1, 1e-4f);
 }
+
+// Drawn between steps: at 60, 75 and 144 frames a second against 50 steps, a falling body's drawn
+// place moves on every frame, while its transform moves only when a step runs; a teleport is drawn
+// where it was put.
+TEST(Interpolation, ABodyIsDrawnBetweenItsStepsOnEveryFrame) {
+    for (double fps : {60.0, 75.0, 144.0}) {
+        kvtest::Headless game{kvtest::testData(), fps};
+        kv::Physics::of(game.engine()).setGravity({-20, 0});
+        load(game, {object("Smooth", {0, 0}, {body({{"interpolate", true}}), box({0.5, 0.5})}),
+                    object("Plain", {0, 3}, {body(), box({0.5, 0.5})})});
+        game.step(3);
+        kv::Transform& smooth = game.find("Smooth")->transform();
+        kv::Transform& plain = game.find("Plain")->transform();
+        float lastDrawn = smooth.drawnPosition().x, lastPlain = plain.position().x;
+        int framesPlainStood = 0;
+        for (int f = 0; f < 40; ++f) {
+            game.step();
+            float drawn = smooth.drawnPosition().x;
+            EXPECT_LT(drawn, lastDrawn) << fps << " fps, frame " << f << ": the drawn place stood still";
+            EXPECT_LE(drawn, lastDrawn) << "drawn backwards";
+            // Behind the simulation by less than a step, never ahead of it.
+            EXPECT_GE(drawn, smooth.position().x - 1e-5f);
+            if (plain.position().x == lastPlain) ++framesPlainStood;
+            EXPECT_EQ(plain.drawnPosition().x, plain.position().x) << "only bodies that ask are drawn in between";
+            lastDrawn = drawn;
+            lastPlain = plain.position().x;
+        }
+        if (fps > 50) {
+            EXPECT_GT(framesPlainStood, 0) << "without it, some frames repeat the last step";
+        }
+        smooth.setPosition({5, 0, 0});
+        EXPECT_EQ(smooth.drawnPosition().x, 5.0f);
+        game.step();
+        EXPECT_LE(smooth.drawnPosition().x, 5.0f);
+        EXPECT_GE(smooth.drawnPosition().x, smooth.position().x) << "drawn from the teleport on, not from before it";
+    }
+}

@@ -42,6 +42,7 @@ TEST(GeneratedAudio, EveryFileSoundsAndNoneClips) {
         EXPECT_EQ(m.audio.channels.size(), 2u) << name;
         EXPECT_GT(m.level.rmsDb, -40.0) << name << " is nearly silent";
         EXPECT_LT(m.level.peakDb, -0.3) << name << " clips";
+        EXPECT_LT(std::abs(m.level.dcOffset), 0.005) << name << " sits off zero";
         EXPECT_NEAR(m.audio.seconds(), description(name).duration(), 1e-3) << name;
     }
 }
