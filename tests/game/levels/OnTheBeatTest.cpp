@@ -115,6 +115,8 @@ TEST_P(OneClock, EverySpawnLandsOnItsDueTimeAndTheTrackKeepsTime) {
     }
     EXPECT_LT(worstDrift, 5) << "ms between the track and the run clock";
     RecordProperty("worst_late_ms", std::to_string(worstLate * 1000));
+    std::printf("%s: spawns at most %.2f ms late, track within %.3f ms of the run clock\n", c.name, worstLate * 1000,
+                worstDrift);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, OneClock,
