@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/audio/anamuz.h"
+#include "game/run/GameManager.h"
 #include "game/run/UIManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioError.h"
@@ -42,7 +43,10 @@ void PracticeMusic::start() {
 void PracticeMusic::update() {
     if (!UIManager::instance) return;
     GameState now = UIManager::instance->gameState;
-    if (now == seen_) return;
+    if (now == seen_) {
+        if (now == GameState::PLAYING) follow();
+        return;
+    }
     GameState was = seen_;
     seen_ = now;
     if (now == GameState::PLAYING) {
@@ -60,6 +64,16 @@ void PracticeMusic::startRunAt(float levelSeconds) {
         a.seekMusic(MusicID, trackPositionMs(levelSeconds));
         a.playMusic(MusicID);
         sounding_ = true;
+    });
+}
+
+// As the level track does: a sounding track strayed from the run clock is put back on it.
+void PracticeMusic::follow() {
+    if (!sounding_ || !GameManager::Instance || !UIManager::instance) return;
+    double want = static_cast<double>(trackPositionMs(UIManager::instance->TimeProgress)) +
+                  GameManager::Instance->runClock() * 1000;
+    player([&](kv::Audio& a) {
+        if (std::abs(a.musicPositionMs(MusicID) - want) > anamuz::kMaxDriftMs) a.seekMusic(MusicID, std::llround(want));
     });
 }
 

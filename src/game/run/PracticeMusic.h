@@ -3,7 +3,8 @@
 // screen controller neither starts it nor plays the menu music at a game over, the run controller
 // does not stop it), so this component plays the world's track itself, in step with the stream: a
 // run that starts from a checkpoint hears the track from the checkpoint's time into the level
-// (the screen controller's TimeProgress), 60 ms in as every level run. It pauses with the pause
+// (the screen controller's TimeProgress), 60 ms in as every level run, and is kept on the run
+// controller's run clock as the level track is (60 ms + TimeProgress + run clock). It pauses with the pause
 // panel, resumes with the run, and falls silent when the run ends, so the game-over effect and the
 // finish music are heard as in a level.
 //
@@ -36,6 +37,7 @@ public:
 
 private:
     void startRunAt(float levelSeconds);
+    void follow();
     void pause();
     void resume();
     template <class F>

@@ -1,6 +1,7 @@
 #include "platform/audio/Audio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -27,7 +28,7 @@ struct Audio::Decoder {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Job> jobs;
-    bool stopping = false;
+    std::atomic<bool> stopping = false;  // also ends the decode under way
     std::thread thread{[this] { run(); }};
 
     ~Decoder() {
@@ -60,9 +61,9 @@ struct Audio::Decoder {
                 jobs.pop_front();
             }
             try {
-                job.clip->samples = decodeFile(job.path, job.clip->name);
+                job.clip->samples = decodeFile(job.path, job.clip->name, &stopping);
             } catch (const AudioError& e) {
-                Log::error(e.what());  // the clip stays silent
+                if (!stopping) Log::error(e.what());  // the clip stays silent
             }
             job.clip->markReady();
         }

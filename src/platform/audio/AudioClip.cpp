@@ -33,13 +33,16 @@ std::vector<float> toMixRate(std::vector<float> pcm, int rate, const std::string
     return out;
 }
 
-std::vector<float> decodeOgg(std::span<const std::uint8_t> bytes, const std::string& name) {
+std::vector<float> decodeOgg(std::span<const std::uint8_t> bytes, const std::string& name,
+                             const std::atomic<bool>* cancel) {
     VorbisReader reader = VorbisReader::openMemory(bytes, name);
     std::vector<float> pcm;
     // Frames at the file's own rate; the cap is scaled so it means the same length after resampling.
     auto cap = static_cast<std::size_t>(kMaxClipSeconds * reader.rate());
-    while (reader.read(pcm, 4096) > 0)
+    while (reader.read(pcm, 4096) > 0) {
         if (pcm.size() / kChannels > cap) throw tooLong(name);
+        if (cancel && cancel->load(std::memory_order_relaxed)) throw AudioError("audio: " + name + ": decoding cancelled");
+    }
     return toMixRate(std::move(pcm), reader.rate(), name);
 }
 
@@ -99,14 +102,15 @@ std::vector<float> decodeWav(std::span<const std::uint8_t> bytes, const std::str
     return toMixRate(std::move(pcm), wav.freq, name);
 }
 
-std::vector<float> decodeBytes(std::span<const std::uint8_t> bytes, const std::string& name) {
+std::vector<float> decodeBytes(std::span<const std::uint8_t> bytes, const std::string& name,
+                               const std::atomic<bool>* cancel = nullptr) {
     auto starts = [&](const char* magic, std::size_t at) {
         std::size_t n = std::strlen(magic);
         return bytes.size() >= at + n && std::memcmp(bytes.data() + at, magic, n) == 0;
     };
     std::vector<float> samples;
     if (starts("OggS", 0))
-        samples = decodeOgg(bytes, name);
+        samples = decodeOgg(bytes, name, cancel);
     else if (starts("RIFF", 0) && starts("WAVE", 8))
         samples = decodeWav(bytes, name);
     else
@@ -154,7 +158,7 @@ ClipPtr loadClip(const std::string& path, const std::string& name) {
     return clip;
 }
 
-std::vector<float> decodeFile(const std::string& path, const std::string& name) {
+std::vector<float> decodeFile(const std::string& path, const std::string& name, const std::atomic<bool>* cancel) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) throw AudioError("audio: " + name + ": cannot be opened");
     std::vector<std::uint8_t> bytes;
@@ -166,7 +170,7 @@ std::vector<float> decodeFile(const std::string& path, const std::string& name) 
     std::fclose(file);
     if (failed) throw AudioError("audio: " + name + ": cannot be read");
     if (bytes.size() > kMaxFileBytes) throw AudioError("audio: " + name + ": is larger than 256 MB");
-    return decodeBytes(bytes, name);
+    return decodeBytes(bytes, name, cancel);
 }
 
 // ---------------------------------------------------------------- streaming

@@ -54,8 +54,9 @@ ClipPtr loadClip(const std::string& path);
 // The same, with `name` in place of the path in the clip and in error messages.
 ClipPtr loadClip(const std::string& path, const std::string& name);
 ClipPtr decodeClip(std::span<const std::uint8_t> bytes, const std::string& name);
-// The samples alone (throws as loadClip does).
-std::vector<float> decodeFile(const std::string& path, const std::string& name);
+// The samples alone (throws as loadClip does, and when `cancel` turns true part way).
+std::vector<float> decodeFile(const std::string& path, const std::string& name,
+                              const std::atomic<bool>* cancel = nullptr);
 
 class VorbisReader;
 class Resampler;

@@ -205,6 +205,22 @@ TEST_F(Practice, TheTrackPlaysFromTheRunsStartingPointAndStopsWithTheRun) {
     EXPECT_FALSE(audio().musicPlaying(level));  // the level's own track is never started
 }
 
+// The track of a run restarted from a checkpoint is where the level's track would be at that
+// point of the level, and stays on the run clock.
+TEST_F(Practice, TheTrackKeepsToTheCheckpointsTimePlusTheRunClock) {
+    loadPractice(5);
+    ui().TimeProgress = 1;  // a checkpoint one second in (the test tracks last two)
+    auto& music = *game.component<PracticeMusic>("Tune");
+    startRun();
+    game.step(30);
+    auto want = [&] { return 60 + 1000 + run().runClock() * 1000; };
+    EXPECT_GT(run().runClock(), 0.4);
+    EXPECT_NEAR(audio().musicPositionMs(music.MusicID), want(), anamuz::kMaxDriftMs + 1000.0 / 60);
+    audio().seekMusic(music.MusicID, 100);  // strayed
+    game.step();
+    EXPECT_NEAR(audio().musicPositionMs(music.MusicID), want(), anamuz::kMaxDriftMs + 1000.0 / 60);
+}
+
 // The reduced run controller, alone in a scene (the marker then reports to nobody).
 void reducedController(kv::Json& s) {
     auto& run = runtest::objectIn(s, "Run");
