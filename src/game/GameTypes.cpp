@@ -91,6 +91,25 @@
 #include "game/effects/SimplePixelizer.h"
 #include "game/effects/Startanim.h"
 #include "game/effects/TypeOutScript.h"
+#include "game/effects/BackL4b.h"
+#include "game/effects/BackL5b.h"
+#include "game/effects/FlashingL1B.h"
+#include "game/effects/FlashingL2B.h"
+#include "game/effects/FlashingL3B.h"
+#include "game/effects/Flshinger2L4b.h"
+#include "game/effects/Playl4bFlash.h"
+#include "game/effects/PlayOBSTFLASHL4B.h"
+#include "game/effects/Playtrianglel4b.h"
+#include "game/effects/OnBreakL1B.h"
+#include "game/effects/OnBreakL2B.h"
+#include "game/effects/OnBreakL3B.h"
+#include "game/effects/OnBreakL4B.h"
+#include "game/effects/OnBreakL5B.h"
+#include "game/effects/OpenAnim.h"
+#include "game/effects/Playoff.h"
+#include "game/effects/SliderController.h"
+#include "game/effects/SliderControllerUI.h"
+#include "game/effects/SelfDestruct.h"
 #include "platform/core/Reflection.h"
 
 void registerGameTypes() {
@@ -132,6 +151,25 @@ void registerGameTypes() {
     types.add<CameraFix>("CameraFix");
     types.add<CameraManager>("CameraManager");
     types.add<CameraTrigger>("CameraTrigger");
+    types.add<BackL4b>("BackL4b");
+    types.add<BackL5b>("BackL5b");
+    types.add<FlashingL1B>("FlashingL1B");
+    types.add<FlashingL2B>("FlashingL2B");
+    types.add<FlashingL3B>("FlashingL3B");
+    types.add<Flshinger2L4b>("Flshinger2L4b");
+    types.add<Playl4bFlash>("Playl4bFlash");
+    types.add<PlayOBSTFLASHL4B>("PlayOBSTFLASHL4B");
+    types.add<Playtrianglel4b>("Playtrianglel4b");
+    types.add<OnBreakL1B>("OnBreakL1B");
+    types.add<OnBreakL2B>("OnBreakL2B");
+    types.add<OnBreakL3B>("OnBreakL3B");
+    types.add<OnBreakL4B>("OnBreakL4B");
+    types.add<OnBreakL5B>("OnBreakL5B");
+    types.add<OpenAnim>("OpenAnim");
+    types.add<Playoff>("Playoff");
+    types.add<SliderController>("SliderController");
+    types.add<SliderControllerUI>("SliderControllerUI");
+    types.add<SelfDestruct>("SelfDestruct");
     types.add<AudioSpectr>("AudioSpectr");
     types.add<BeatDetector>("BeatDetector");
     types.add<AudioScaler>("AudioScaler");

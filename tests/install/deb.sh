@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack and checks what it holds and what it asks apt for. (Installing
-# it needs a clean system, which the test machine is not; the file list and the dependencies are what
-# decide whether `apt-get install ./kelvane_*.deb` works.)
+# it needs a clean system, which the test machine is not; the file list, the dependencies and apt's
+# dry run are what decide whether `apt-get install ./kelvane_*.deb` works.)
 set -euo pipefail
 build=$1
 dir=$(mktemp -d)
@@ -23,6 +23,8 @@ for f in ./usr/bin/kelvane ./usr/share/kelvane/build.json ./usr/share/kelvane/au
          ./usr/share/icons/hicolor/512x512/apps/com.Tobrisk.Kelvane.png; do
   grep -q " $f\$" "$dir/contents" || fail "$f is not in the package"
 done
+# apt resolves every dependency (a dry run: this machine's package lists, nothing installed).
+apt-get install -s "$deb" >"$dir/apt" 2>&1 && grep -q '^Inst kelvane ' "$dir/apt" || { cat "$dir/apt"; fail "apt-get cannot install it"; }
 # Nothing of the build tree or the tests travels with it.
 ! grep -q 'test_\|bench_\|testdata\|/synth' "$dir/contents" || fail "build leftovers in the package"
 # The packaged binary, unpacked, finds its data beside it and runs.

@@ -2,7 +2,7 @@
 
 #include "platform/core/Engine.h"
 
-void StopMM::STOPmm() {
+void StopMM::removeSoundManagers(kv::Engine& engine) {
     for (const char* name : {"AudioManager", "AudioManager (1)"})
-        if (auto* o = engine().find(name)) engine().destroy(*o);
+        if (auto* o = engine.find(name)) engine.destroy(*o);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "game/progress/CrystallsL2B.h"
 #include "game/run/Obstacle.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr int kTapEvery = 20;          // frames between taps while waiting for a run to start
 constexpr int kRestartAfter = 60;      // frames on the game-over panel before pressing R
 constexpr int kResumeAfter = 120;      // frames on the pause panel before tapping Resume, as a player
+constexpr size_t kWindowLimit = 40;    // frames looked back for a press's window
 
 Box worldBox(const kv::BoxCollider2D& c, float speed) {
     const kv::Transform& t = c.transform();
@@ -144,9 +146,11 @@ void Autopilot::afterFrame() {
     UIManager* ui = UIManager::instance.get();
     Situation s;
     if (!ui || !playing(s)) {
+        waited_.clear();
         release();
         return;
     }
+    if (ui->gameState != GameState::PLAYING) waited_.clear();
     switch (ui->gameState) {
         case GameState::MENU:
             release();
@@ -175,9 +179,35 @@ void Autopilot::afterFrame() {
             idleFrames_ = 0;
             plan_ = plan(s);
             release();
-            if (plan_.press != Press::None) press(plan_.press);
+            if (plan_.press != Press::None) {
+                if (std::optional<int> window = pressWindow(plan_.press)) {
+                    smallestWindow_ = smallestWindow_ == 0 ? *window : std::min(smallestWindow_, *window);
+                    if (engine_.trace().on()) engine_.trace().emit("press", {{"window", *window}});
+                } else if (engine_.trace().on()) {
+                    engine_.trace().emit("press", {{"window", static_cast<int>(waited_.size()) + 1}, {"open", true}});
+                }
+                waited_.clear();
+                press(plan_.press);
+            } else if (!s.inAir) {
+                waited_.emplace_back(std::move(s), plan_.survives);
+                if (waited_.size() > kWindowLimit) waited_.pop_front();
+            } else {
+                waited_.clear();
+            }
             return;
     }
+}
+
+std::optional<int> Autopilot::pressWindow(Press side) const {
+    int window = 1;
+    for (auto it = waited_.rbegin(); it != waited_.rend(); ++it, ++window) {
+        const Situation& then = it->first;
+        // A jump not yet allowed there is bound by the press before it, not by the level.
+        bool jump = (side == Press::Right) == (then.side > 0);
+        if (jump && then.cooldown > then.frameDt) break;
+        if (planWith(then, side).survives < it->second) return window;
+    }
+    return std::nullopt;  // safe back to the last press or the start of the look-back
 }
 
 void startAutoplay(kv::Session& session) {

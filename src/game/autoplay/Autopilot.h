@@ -13,7 +13,13 @@
 // completed level, or in a scene without a marker, it does nothing.
 //
 // Every event it queues is traced as `input` {"line": "<frame> down X Y" | "<frame> up" |
-// "<frame> keydown R" | ...}: the lines form an input script that replays the run.
+// "<frame> keydown R" | ...}: the lines form an input script that replays the run. Each press of a
+// run is also traced as `press` {"window": N}: the press would have been safe made on any of the N
+// frames up to the one it came on, and not on the frame before (the look-ahead asked again from the
+// situations it waited through): how exact that moment is. {"window": N, "open": true} when it would
+// have been safe on every frame since the last press (or in the 40 frames looked back).
+#include <deque>
+#include <optional>
 #include <string>
 
 #include "game/autoplay/Forecast.h"
@@ -33,6 +39,8 @@ public:
 
     // The last look-ahead, for tests.
     const Plan& lastPlan() const { return plan_; }
+    // The smallest press window of the session so far, in frames (0 before the first press).
+    int smallestWindow() const { return smallestWindow_; }
 
 private:
     void queue(kv::InputEvent e);
@@ -42,6 +50,9 @@ private:
     void clickResume();
     bool playing(Situation& out) const;
     kv::Vec2 pointFor(Press side) const;
+    // Frames up to this one on which `side` would have been safe, or none when every frame since the
+    // last press (or in the look-back) would have been: then the press before is the one that binds.
+    std::optional<int> pressWindow(Press side) const;
 
     kv::Engine& engine_;
     Plan plan_;
@@ -49,6 +60,10 @@ private:
     int holdFrames_ = 0;    // frames the current press still has to be held
     int idleFrames_ = 0;    // frames spent waiting outside a run
     std::string keyHeld_;   // a key to let go of next frame
+    // The situations waited through on the line since the last press, newest last, with how long
+    // the look-ahead survived from each.
+    std::deque<std::pair<Situation, int>> waited_;
+    int smallestWindow_ = 0;
 };
 
 // The --autoplay hook: adds the autopilot to the session's engine.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace autoplay {
 namespace {
@@ -46,7 +47,11 @@ struct Jump {
 
 class Search {
 public:
-    Search(const Situation& s, int horizon) : s_(s), horizon_(horizon) {
+    Search(const Situation& s, int horizon, std::optional<Press> first = {}) : s_(s), horizon_(horizon) {
+        if (first) {
+            bool own = (*first == Press::Right) == (s.side > 0);
+            forced_ = *first == Press::None ? Action::Wait : own ? Action::Jump : Action::Cross;
+        }
         schedule();
         timed(s.hazards, kMarginX, kMarginY, hazards_);
         timed(s.crystals, -kCrystalInset, -kCrystalInset, crystals_);
@@ -213,6 +218,7 @@ private:
         const Body& b = s_.body;
         Choice best{Value{-1, 0, 0}, Action::Wait};
         auto consider = [&](Value v, Action a) {
+            if (m == 1 && forced_ && a != *forced_) return;
             if (v.better(best.value)) best = Choice{v, a};
         };
         int next = std::max(rem - 1, 0);
@@ -263,6 +269,7 @@ private:
     const Situation& s_;
     int horizon_;
     int remPlace_ = 0;
+    std::optional<Action> forced_;  // the root's only move, when fixed
     std::vector<int> steps_;
     std::vector<Timed> hazards_, crystals_;
     std::vector<Entry> memo_;
@@ -273,6 +280,10 @@ private:
 
 Plan plan(const Situation& situation, int horizonFrames) {
     return Search(situation, std::max(horizonFrames, 2)).run();
+}
+
+Plan planWith(const Situation& situation, Press first, int horizonFrames) {
+    return Search(situation, std::max(horizonFrames, 2), first).run();
 }
 
 }  // namespace autoplay

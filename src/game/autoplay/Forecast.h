@@ -60,5 +60,7 @@ struct Plan {
 };
 
 Plan plan(const Situation& situation, int horizonFrames = 90);
+// The same look-ahead with its first move fixed: `first` at the next frame (None: wait there).
+Plan planWith(const Situation& situation, Press first, int horizonFrames = 90);
 
 }  // namespace autoplay

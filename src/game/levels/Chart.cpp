@@ -185,7 +185,21 @@ private:
             for (std::string item; std::getline(items, item, ',');) this->item(words(item), s);
             if (rest.back() == ',') fail("an item after the last comma");
         }
+        for (const ChartBlock& block : s.blocks) placeBlock(block);
         chart_.steps.push_back(std::move(s));
+    }
+
+    // A block may not share space with another on its side: one of them would hide the other, and
+    // the two would meet the marker as one shape that the chart does not show.
+    void placeBlock(const ChartBlock& b) {
+        float unit = chart_.unit();
+        Placed p{line_, b.side, b.kind, b.from, b.to, (static_cast<float>(chart_.steps.size()) + b.offset) * unit, 0};
+        p.top = p.bottom + b.length;
+        for (const Placed& o : placed_)
+            if (o.side == p.side && o.from < p.to && p.from < o.to && o.bottom < p.top && p.bottom < o.top)
+                fail("blocks that do not overlap, this " + p.kind + " overlaps the " + o.kind + " of line " + std::to_string(o.line) +
+                     " on the same side");
+        placed_.push_back(p);
     }
 
     void item(const std::vector<std::string>& w, ChartStep& s) {
@@ -275,6 +289,13 @@ private:
     int finishLine_ = 0;
     std::map<std::string, Kind> kinds_;
     std::map<int, int> crystalLines_;
+    struct Placed {
+        int line;
+        Side side;
+        std::string kind;
+        float from, to, bottom, top;  // across the line, and along it from the first step's start
+    };
+    std::vector<Placed> placed_;
 };
 
 }  // namespace

@@ -29,8 +29,8 @@ public:
 
     const Json& object(const Json& j, const std::string& p, std::initializer_list<const char*> keys) {
         if (!j.is_object()) fail(p, "an object, got " + describeJson(j));
-        for (auto& [key, value] : j.items()) {
-            (void)value;
+        for (auto& item : j.items()) {
+            const std::string& key = item.key();  // a plain name: clang 14 cannot capture a binding
             if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
                 std::string all;
                 for (auto* k : keys) all += (all.empty() ? "" : ", ") + std::string(k);

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 
 #include "platform/app/StopSignals.h"
 #include "platform/core/Log.h"
@@ -135,13 +134,13 @@ int runWindowed(SessionOptions options, const WindowOptions& w, const std::funct
                 const std::function<void(Session&, const std::string& reason)>& stop) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // StopSignals has them, and tells them from a close
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "kelvane: cannot open a window (%s); run with --headless for a run without one\n", SDL_GetError());
+        Log::error(std::string("cannot open a window (") + SDL_GetError() + "); run with --headless for a run without one");
         return 2;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_Window* window = SDL_CreateWindow(w.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w.width, w.height, flags);
     if (!window) {
-        std::fprintf(stderr, "kelvane: cannot open a window (%s); run with --headless for a run without one\n", SDL_GetError());
+        Log::error(std::string("cannot open a window (") + SDL_GetError() + "); run with --headless for a run without one");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 2;
     }

@@ -1,6 +1,7 @@
 #include "platform/core/Reflection.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/core/GameObject.h"
 
@@ -63,7 +64,8 @@ void FieldTraits<int>::read(const Json& j, int& out, ReadContext& ctx, const std
 void FieldTraits<float>::read(const Json& j, float& out, ReadContext& ctx, const std::string& p) {
     if (!j.is_number()) ctx.fail(p, "a number, got " + describeJson(j));
     double v = j.get<double>();
-    if (!std::isfinite(static_cast<float>(v))) ctx.fail(p, "a finite number, got " + j.dump());
+    // Compared before the cast, which is undefined for a double beyond float's range.
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) ctx.fail(p, "a finite number, got " + j.dump());
     out = static_cast<float>(v);
 }
 

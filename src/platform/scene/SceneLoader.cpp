@@ -142,6 +142,11 @@ private:
                     target.setTag(str(fields, cp));
                     continue;
                 }
+                if (typeName == "children") {  // more objects below a template's inner object
+                    if (!fields.is_array()) ctx_.fail(cp, "a list of objects, got " + describeJson(fields));
+                    for (size_t i = 0; i < fields.size(); ++i) object(fields[i], cp + "/" + std::to_string(i), &target.transform());
+                    continue;
+                }
                 Component* c = target.getComponent(typeName);
                 if (!c) ctx_.fail(cp, "a component of \"" + (path.empty() ? target.name() : path) + "\", it has no " + typeName);
                 if (!fields.is_object()) ctx_.fail(cp, "an object of fields, got " + describeJson(fields));

@@ -7,7 +7,8 @@
 //               "components": [{"type": "T", "enabled": true, <field>: <value>...}], "children": [...]}
 // or one made from a template: {"template": "templates/x.json", <name/tag/active/transform keys>,
 //               "set": {"<path below the template root, \"\" for the root>": {"active": false,
-//                       "<ComponentType>": {<field>: <value>}}}, "children": [...]}
+//                       "<ComponentType>": {<field>: <value>}, "children": [...]}}, "children": [...]}
+// ("children" inside "set" adds objects below that inner object of the template.)
 // A scene file: {"objects": [...]}. A template file: one object.
 // References are paths from the file's top-level objects ("Canvas/GameOver/Retry"), with an optional
 // ":ComponentType".

@@ -32,7 +32,12 @@ void SceneManager::loadBuildList(const std::string& file) {
 }
 
 void SceneManager::readBuildList(const std::string& file) {
-    auto j = parseJson(readDataFile(dataDir_, file, file), file);
+    scenes_ = parseBuildList(readDataFile(dataDir_, file, file), file, dataDir_);
+}
+
+std::vector<std::string> parseBuildList(const std::string& text, const std::string& file,
+                                        const std::filesystem::path& dataDir) {
+    auto j = parseJson(text, file);
     auto it = j.is_object() ? j.find("scenes") : j.end();
     if (it == j.end() || !it->is_array()) throw DataError(file + ": /scenes: expected a list of scene paths");
     std::vector<std::string> scenes;
@@ -44,10 +49,10 @@ void SceneManager::readBuildList(const std::string& file) {
             continue;
         }
         if (!s.is_string()) throw DataError(where + ": expected a scene path or null, got " + describeJson(s));
-        dataPath(dataDir_, s.get<std::string>(), where);  // refuses paths that leave data/
+        dataPath(dataDir, s.get<std::string>(), where);  // refuses paths that leave data/
         scenes.push_back(s.get<std::string>());
     }
-    scenes_ = std::move(scenes);
+    return scenes;
 }
 
 void SceneManager::loadScene(int buildIndex) {

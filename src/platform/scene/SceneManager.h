@@ -50,4 +50,8 @@ private:
     std::string activeName_;
 };
 
+// The scene paths of a build list's text; throws DataError naming `file` and the place.
+std::vector<std::string> parseBuildList(const std::string& text, const std::string& file,
+                                        const std::filesystem::path& dataDir);
+
 }  // namespace kv

@@ -94,7 +94,7 @@ TEST_F(Pilot, APausedRunIsResumedAndNoPressLandsOnAButton) {
 std::vector<kv::Json> outcome(kv::Engine& engine) {
     std::vector<kv::Json> out;
     for (auto& e : engine.trace().events())
-        if (e["ev"] != "input" && e["ev"] != "log") out.push_back(e);
+        if (e["ev"] != "input" && e["ev"] != "press" && e["ev"] != "log") out.push_back(e);
     return out;
 }
 

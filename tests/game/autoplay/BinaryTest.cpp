@@ -67,20 +67,42 @@ std::vector<Json> finish(const Launch& r) {
 
 bool isCall(const Json& e, const std::string& op) { return e["ev"] == "call" && e["op"] == op; }
 
-TEST(Autoplay, CompletesWorldOneTakingEveryCrystal) {
-    auto events = finish(launch(5, 6600, 1, "world1"));
-    ASSERT_FALSE(events.empty()) << "the run failed";
-    long long completed = -1;
-    std::map<std::string, int> prefs;
-    for (auto& e : events) {
-        EXPECT_FALSE(isCall(e, "GameOver")) << "a block ended a run at frame " << e["frame"];
-        if (isCall(e, "CompleteLvl")) completed = e["frame"];
-        if (e["ev"] == "pref") prefs[e["key"]] = e["value"];
-        if (e["ev"] == "input" && completed >= 0) ADD_FAILURE() << "input after the finish: " << e["line"];
+// Each world as `--autoplay` plays it: to the level-complete panel with every crystal and no death.
+// The smallest press window of each run (the `press` events) is the world's difficulty, which must
+// rise from world to world: the windows fall.
+TEST(Autoplay, CompletesEveryWorldTakingEveryCrystalAndTheWorldsGetHarder) {
+    struct World {
+        int number, scene, crystals;
+        double seconds;  // the run to the finish
+    };
+    const std::vector<World> worlds = {{1, 5, 16, 104.2}, {2, 6, 8, 112.2}, {3, 7, 23, 120.2}, {4, 8, 28, 128.2}, {5, 9, 34, 136.2}};
+    std::vector<Launch> runs;
+    for (const World& w : worlds)
+        runs.push_back(launch(w.scene, static_cast<long long>((w.seconds + 8) * 60), 1, "world" + std::to_string(w.number)));
+    int previous = 1 << 20;
+    for (size_t i = 0; i < worlds.size(); ++i) {
+        const World& w = worlds[i];
+        SCOPED_TRACE("world " + std::to_string(w.number));
+        auto events = finish(runs[i]);
+        ASSERT_FALSE(events.empty()) << "the run failed";
+        long long completed = -1;
+        int window = 1 << 20;
+        std::map<std::string, int> prefs;
+        for (auto& e : events) {
+            EXPECT_FALSE(isCall(e, "GameOver")) << "a block ended a run at frame " << e["frame"];
+            if (isCall(e, "CompleteLvl")) completed = e["frame"];
+            if (e["ev"] == "pref") prefs[e["key"]] = e["value"];
+            if (e["ev"] == "press" && !e.contains("open")) window = std::min(window, e["window"].get<int>());
+            if (e["ev"] == "input" && completed >= 0) ADD_FAILURE() << "input after the finish: " << e["line"];
+        }
+        ASSERT_GE(completed, 0) << "the finish was never reached";
+        std::string gem = "G" + std::to_string(w.number);
+        EXPECT_EQ(prefs[gem], w.crystals);
+        for (int c = 1; c <= w.crystals; ++c) EXPECT_EQ(prefs["C" + std::to_string(c) + gem], 1) << "crystal " << c;
+        std::cerr << "world " << w.number << ": smallest press window " << window << " frames\n";
+        EXPECT_LT(window, previous) << "not harder than the world before";
+        previous = window;
     }
-    ASSERT_GE(completed, 0) << "the finish was never reached";
-    EXPECT_EQ(prefs["G1"], 16);
-    for (int i = 1; i <= 16; ++i) EXPECT_EQ(prefs["C" + std::to_string(i) + "G1"], 1) << "crystal " << i;
 }
 
 TEST(Autoplay, LastsAMinuteOfThePlainEndlessModeForMostSeeds) {

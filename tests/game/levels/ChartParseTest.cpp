@@ -97,6 +97,14 @@ TEST(ChartParse, LabelsFollowTheBeats) {
     EXPECT_EQ(last.steps[1].label, "100001.1");
 }
 
+TEST(ChartParse, BlocksMayTouchAndStandSideBySideOrAboveOneAnother) {
+    // A low block five units long ends where the next step's begins; a high one above a low one,
+    // and the two sides of the line, never share space.
+    auto c = parse("R low len 5, R wall 1..3.8, L low\nR low, L wall 0.9..3.8 +0.5\n");
+    ASSERT_EQ(c.steps.size(), 2u);
+    EXPECT_EQ(c.steps[1].blocks.size(), 2u);
+}
+
 TEST(ChartParse, BadLinesNameTheFileTheLineAndWhatWasExpected) {
     struct Case {
         std::string text;
@@ -117,6 +125,9 @@ TEST(ChartParse, BadLinesNameTheFileTheLineAndWhatWasExpected) {
         {h + "crystal 2\n", "expected crystal INDEX L|R [DISTANCE] [+OFFSET]"},
         {h + "crystal 2 B\n", "expected a side L or R, got \"B\""},
         {h + "finish\nfinish\n", "levels/test.chart:4: expected one finish in a chart, it is on line 3 already"},
+        // Blocks sharing space on one side, within a step and across steps (a step is 5 units long).
+        {h + "R low, R low 0.5..2\n", "levels/test.chart:3: expected blocks that do not overlap, this low overlaps the low of line 3"},
+        {h + "L low len 6\nB low\n", "levels/test.chart:4: expected blocks that do not overlap, this low overlaps the low of line 3 on the same side"},
         {h + "finish now\n", "expected finish [+OFFSET]"},
         {h + "R low\n@tag X\n", "levels/test.chart:4: expected directives before the first step, got @tag"},
         {h + "@wait -1\n", "expected the wait as a positive number, got \"-1\""},

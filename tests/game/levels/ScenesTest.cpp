@@ -42,7 +42,7 @@ protected:
         for (const kv::Template& t : run.obstaclePrefabs)
             for (auto* child : t.root->transform().children()) {
                 const kv::GameObject& o = child->gameObject();
-                if (o.getComponent<kv::BoxCollider2D>() && !o.compareTag("Finish") && !o.compareTag("GemL1B")) tags.insert(o.tag());
+                if (o.getComponent<kv::BoxCollider2D>() && !o.compareTag("Finish") && o.tag().rfind("Gem", 0) != 0) tags.insert(o.tag());
             }
         return tags;
     }
@@ -56,7 +56,7 @@ TEST_F(Scenes, TheBootSceneFadesIntoTheMainMenu) {
 }
 
 TEST_F(Scenes, EveryLevelSceneHasItsPanelsMarkedButtonsCameraAndTaggedParts) {
-    for (int index : {3, 4, 5}) {
+    for (int index : {3, 4, 5, 6, 7, 8, 9}) {
         SCOPED_TRACE("build index " + std::to_string(index));
         game.load(index);
         game.step();
@@ -78,9 +78,9 @@ TEST_F(Scenes, EveryLevelSceneHasItsPanelsMarkedButtonsCameraAndTaggedParts) {
                   (std::multiset<std::string>{"UIManager.Restart", "UIManager.Restart", "UIManager.RestartFINISH"}));
         // Every way out goes to the level menu (2) from a world, to the main menu (1) from an endless
         // mode, and nothing else leaves the scene; leaving a completed level raises "Levels".
-        const std::string out = "UIManager.LevelW1Menu(" + std::string(index == 5 ? "2" : "1") + ")";
+        const std::string out = "UIManager.LevelW1Menu(" + std::string(index >= 5 ? "2" : "1") + ")";
         std::multiset<std::string> leave{out, out, out};
-        if (index == 5) leave.insert("NextLevel.UnLockLevels");  // the endless scenes have no finish
+        if (index >= 5) leave.insert("NextLevel.UnLockLevels");  // the endless scenes have no finish
         EXPECT_EQ(buttonOps(kv::KeyRole::None), leave);
         EXPECT_EQ(buttonOps(kv::KeyRole::Back), (std::multiset<std::string>{out}));
 
@@ -98,13 +98,13 @@ TEST_F(Scenes, EveryLevelSceneHasItsPanelsMarkedButtonsCameraAndTaggedParts) {
         EXPECT_TRUE(run.player && run.player->compareTag("Player") && run.player->getComponent<Player>());
         EXPECT_TRUE(run.centerLine && run.centerLine->compareTag("CenterLine"));
         EXPECT_TRUE(run.uIManager && run.CL2 && run.Deathsss);
-        EXPECT_EQ(blockTags(run), (std::set<std::string>{index == 5 ? "Obstacle" : "ObstacleZEN"}));
-        EXPECT_EQ(run.Zen, index != 5);
+        EXPECT_EQ(blockTags(run), (std::set<std::string>{index >= 5 ? "Obstacle" : "ObstacleZEN"}));
+        EXPECT_EQ(run.Zen, index < 5);
         EXPECT_EQ(run.SpeedZen, index == 4);
         EXPECT_EQ(ui.Speedzen, index == 4);
         EXPECT_EQ(static_cast<bool>(run.ScoreSpeedZen), index == 4);
         EXPECT_EQ(static_cast<bool>(run.BestScore), index == 4);
-        EXPECT_EQ(static_cast<bool>(ui.BAR), index == 5);
+        EXPECT_EQ(static_cast<bool>(ui.BAR), index >= 5);
     }
 }
 

@@ -51,6 +51,26 @@ TEST_F(Routes, WithTheKeyboardAloneTheSameWay) {
     EXPECT_THAT(game.scenes(), ElementsAre(0, 1, 2, 5, 2));
 }
 
+TEST_F(Routes, WithTheKeyboardAloneSettingsMuteAndWorldTwosList) {
+    game.set({{"G1", 12}});
+    game.load(1);
+    game.step(2);
+    game.play("0 key Tab\n2 key Tab\n4 key Return\n"    // PLAY, SETTINGS (the modes are locked)
+              "10 key Tab\n12 key Space\n"              // MUTE MUSIC
+              "14 key Tab\n16 key Space\n"              // MUTE EFFECTS
+              "20 key Escape\n");                       // DONE
+    game.step(30);
+    EXPECT_EQ(game.prefs().getInt("MuteMusic"), 1);
+    EXPECT_EQ(game.prefs().getInt("MuteEfx"), 1);
+    EXPECT_EQ(game.find("Canvas/Settings"), nullptr);
+    game.play("0 key Tab\n2 key Return\n"               // PLAY
+              "20 key Tab\n22 key Tab\n24 key Tab\n26 key Return\n"  // ‹, the card, ›: world 2 in view
+              "40 key BackTab\n42 key Return\n"         // its card opens the list
+              "50 key Tab\n52 key Return\n");           // PLAY WORLD 2
+    game.step(80);
+    EXPECT_TRUE(game.logged("menus: loading build index 6"));
+}
+
 TEST_F(Routes, WorldTwoOpensAtTwelveAndItsListStartsTheLevelAndThePractice) {
     game.set({{"G1", 12}});
     for (int target : {6, 11}) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "platform/core/Log.h"
 #include "platform/core/LogFile.h"
@@ -35,6 +35,15 @@ TEST(Log, StandardErrorShowsWarningsAndErrorsUnlessVerbose) {
 
 namespace {
 
+// "2026-12-23 22:55:16 text"
+bool stamped(const std::string& line, const std::string& text) {
+    const std::string shape = "dddd-dd-dd dd:dd:dd ";
+    if (line.size() != shape.size() + text.size() || line.substr(shape.size()) != text) return false;
+    for (size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(line[i])) : line[i] != shape[i]) return false;
+    return true;
+}
+
 std::vector<std::string> linesOf(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
@@ -55,7 +64,7 @@ TEST(LogFile, KeepsStampedLinesAndRotatesPastItsLimit) {
         kv::Log::error("second");
         auto lines = linesOf(path);
         ASSERT_EQ(lines.size(), 2u);
-        EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d first)"))) << lines[0];
+        EXPECT_TRUE(stamped(lines[0], "first")) << lines[0];
         EXPECT_TRUE(lines[1].ends_with(" error: second")) << lines[1];
         for (int i = 0; i < 40; ++i) kv::Log::info("line " + std::to_string(i));
     }
