@@ -115,6 +115,8 @@ TEST_P(OneClock, EverySpawnLandsOnItsDueTimeAndTheTrackKeepsTime) {
     }
     EXPECT_LT(worstDrift, 5) << "ms between the track and the run clock";
     RecordProperty("worst_late_ms", std::to_string(worstLate * 1000));
+    std::printf("%s: spawns at most %.2f ms late, track within %.3f ms of the run clock\n", c.name, worstLate * 1000,
+                worstDrift);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, OneClock,
@@ -229,6 +231,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::to_string(static_cast<int>(std::get<1>(info.param)));
     });
+
+// ---------------------------------------------------------------- smooth motion
+
+// The marker's drawn height (its distance from the line) moves on every frame of a jump, also where
+// frames outnumber the 50 physics steps a second; the simulation itself stays on the steps.
+TEST(SmoothMotion, TheMarkersDrawnHeightChangesOnEveryFrameOfAJump) {
+    for (double fps : {60.0, 75.0, 144.0}) {
+        Game g(fps);
+        kv::Transform& marker = g.marker().transform();
+        for (int i = 0; i < 10; ++i) g.step();  // the marker settles on the line first
+        g.tap(true);  // starts the run with a jump
+        ASSERT_TRUE(g.marker().inAir) << fps;
+        const float rest = marker.position().x;
+        float last = marker.drawnPosition().x;
+        int frames = 0, repeats = 0;
+        bool moving = false;  // from the first physics step of the jump (the press's force waits for it)
+        while (g.marker().inAir && frames < 200) {
+            g.step();
+            ++frames;
+            float drawn = marker.drawnPosition().x;
+            if (moving && g.marker().inAir && drawn == last) ++repeats;
+            moving = moving || marker.position().x != rest;
+            last = drawn;
+        }
+        EXPECT_GT(frames, fps * 0.3) << fps << " fps: a jump lasts about 0.4 s";
+        EXPECT_EQ(repeats, 0) << fps << " fps: frames that drew the marker where the last one had";
+    }
+}
 
 // ---------------------------------------------------------------- every press counts
 
