@@ -70,7 +70,7 @@ kv::Routine GamemanagerPractice::SpawnObstacle() {
         else kv::Log::error("GamemanagerPractice: template " + tpl.path + " has no Obstacle on its root; the block stands still");
 
         co_await kv::waitRealSeconds(currentTimeBetweenObstacles);
-        // As the level's stream: a wait that ends during a pause waits the pause out.
+        // A wait that ends during a pause waits the pause out (this reduced stream keeps no run clock).
         while (uIManager && uIManager->gameState == GameState::PAUSED) co_await kv::nextFrame();
         if (!playing()) co_return;
     }
