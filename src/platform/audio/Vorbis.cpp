@@ -98,23 +98,29 @@ std::optional<VorbisPeek> peekVorbisFile(const std::string& path) {
         if (!vorbis || (nextPage(file.get(), sync.state, page, 65536) && ogg_page_bos(&page))) return std::nullopt;
     }
     if (peek.channels < 1 || peek.channels > 2 || peek.rate < 8000 || peek.rate > 192000) return std::nullopt;
-    // The last page that ends a packet, within the last 64 KiB (a page is at most 65,307 bytes).
+    // The last page that ends a packet: in the last 8 KiB as a rule, in the last 64 KiB at most (a
+    // page holds at most 65,307 bytes).
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
-    long size = std::ftell(file.get());
-    long from = std::max<long>(0, size - 65536);
-    if (size < 0 || std::fseek(file.get(), from, SEEK_SET) != 0) return std::nullopt;
-    Sync sync;
-    ogg_page page;
-    bool found = false;
-    while (nextPage(file.get(), sync.state, page, static_cast<std::size_t>(size - from))) {
-        if (ogg_page_serialno(&page) != serial) return std::nullopt;  // a chain of streams
-        if (ogg_page_granulepos(&page) >= 0) {
-            peek.lastGranule = ogg_page_granulepos(&page);
-            found = true;
+    const long size = std::ftell(file.get());
+    if (size < 0) return std::nullopt;
+    for (long tail : {8192L, 65536L}) {
+        const long from = std::max<long>(0, size - tail);
+        if (std::fseek(file.get(), from, SEEK_SET) != 0) return std::nullopt;
+        Sync sync;
+        ogg_page page;
+        bool found = false;
+        while (nextPage(file.get(), sync.state, page, static_cast<std::size_t>(size - from))) {
+            if (ogg_page_serialno(&page) != serial || ogg_page_bos(&page)) return std::nullopt;  // a chain of streams
+            if (ogg_page_granulepos(&page) >= 0) {
+                peek.lastGranule = ogg_page_granulepos(&page);
+                found = true;
+            }
         }
+        if (std::ferror(file.get())) return std::nullopt;
+        if (found) return peek;
+        if (from == 0) break;
     }
-    if (!found || std::ferror(file.get())) return std::nullopt;
-    return peek;
+    return std::nullopt;
 }
 
 struct VorbisReader::State {

@@ -20,8 +20,24 @@ std::filesystem::path dataPath(const std::filesystem::path& dataDir, const std::
     if (p.is_absolute() || relative[0] == '/') refuse("absolute");
     for (auto& part : p)
         if (part == "..") refuse("leaves the folder");
-    // A link inside the folder may still point out of it: judge where it really leads.
+    // A link inside the folder may still point out of it: judge where it really leads. Without '..',
+    // only a link can lead out, so a path whose parts are plain files and folders (or do not exist)
+    // is taken as it is; resolving every part of the folder's own path each time cost a start-up
+    // hundreds of system calls.
     std::error_code ec;
+    std::filesystem::path at = dataDir;
+    bool plain = true;
+    for (auto& part : p) {
+        at /= part;
+        auto kind = std::filesystem::symlink_status(at, ec).type();
+        if (kind == std::filesystem::file_type::not_found) break;
+        if (ec || kind == std::filesystem::file_type::symlink) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) return dataDir / p;
+    ec.clear();
     auto base = std::filesystem::weakly_canonical(dataDir, ec);
     auto real = ec ? std::filesystem::path() : std::filesystem::weakly_canonical(dataDir / p, ec);
     if (ec) refuse("cannot be resolved: " + ec.message());
