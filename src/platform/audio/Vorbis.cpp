@@ -108,9 +108,11 @@ std::optional<VorbisPeek> peekVorbisFile(const std::string& path) {
         if (std::fseek(file.get(), from, SEEK_SET) != 0) return std::nullopt;
         Sync sync;
         ogg_page page;
-        bool found = false;
+        bool found = false, data = from > 0;
         while (nextPage(file.get(), sync.state, page, static_cast<std::size_t>(size - from))) {
-            if (ogg_page_serialno(&page) != serial || ogg_page_bos(&page)) return std::nullopt;  // a chain of streams
+            // Another stream after this one: a chain, which vorbisfile measures link by link.
+            if (ogg_page_serialno(&page) != serial || (ogg_page_bos(&page) && data)) return std::nullopt;
+            data = data || !ogg_page_bos(&page);
             if (ogg_page_granulepos(&page) >= 0) {
                 peek.lastGranule = ogg_page_granulepos(&page);
                 found = true;
