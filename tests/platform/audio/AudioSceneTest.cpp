@@ -232,8 +232,11 @@ TEST_F(AudioScenes, ShortClipsAreDecodedWholeAndMusicLengthOnesStream) {
         ClipPtr clip = audio().clip(c.name, "test");
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->streamed(), c.streamed);
-        EXPECT_EQ(clip->frames(), test::referenceDecode(dir_.path(std::string("data/audio/") + c.name)).size() / kChannels);
-        if (!c.streamed) EXPECT_EQ(clip->samples, test::referenceDecode(dir_.path(std::string("data/audio/") + c.name)));
+        std::vector<float> reference = test::referenceDecode(dir_.path(std::string("data/audio/") + c.name));
+        EXPECT_EQ(clip->frames(), reference.size() / kChannels);
+        if (!c.streamed) {
+            EXPECT_EQ(clip->samples, reference);
+        }
     }
     try {
         audio().clip("three.ogg", "test");
