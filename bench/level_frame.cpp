@@ -76,7 +76,8 @@ void BM_LookAhead(benchmark::State& state) {
         s.hazards.push_back({-3.8f, -0.1f, y, y + 1, 10});
         s.crystals.push_back({1.2f, 1.7f, y + 2.5f, y + 3, 10});
     }
-    for (auto _ : state) benchmark::DoNotOptimize(autoplay::plan(s));
+    autoplay::LookAhead lookAhead;  // as the autopilot keeps it, from frame to frame
+    for (auto _ : state) benchmark::DoNotOptimize(lookAhead.plan(s));
 }
 BENCHMARK(BM_LookAhead)->Unit(benchmark::kMicrosecond);
 

@@ -36,7 +36,7 @@ for t in "${targets[@]}"; do
   corpus=$dir/corpus/$t
   findings=$dir/findings/$t
   mkdir -p "$corpus" "$findings"
-  cp tests/fuzz/seeds/"$t"/* "$corpus"/
+  if [ -d tests/fuzz/seeds/"$t" ]; then cp tests/fuzz/seeds/"$t"/* "$corpus"/; fi
   seeds_of "$t" | while read -r f; do cp "$f" "$corpus/seed-$(echo "$f" | tr / _)"; done
   before=$(find "$findings" -type f | wc -l)
   log=$dir/fuzz_$t.log

@@ -98,7 +98,7 @@ void Autopilot::key(const std::string& name) {
     keyHeld_ = name;
 }
 
-bool Autopilot::playing(Situation& s) const {
+bool Autopilot::playing(Situation& s) {
     auto* marker = engine_.findObjectOfType<Player>();
     if (!marker || !marker->rgdBody) return false;
     kv::GameObject& self = marker->gameObject();
@@ -113,7 +113,8 @@ bool Autopilot::playing(Situation& s) const {
     b.halfHeight = (mine.top - mine.bottom) / 2;
     b.y = (mine.top + mine.bottom) / 2;
     b.mass = body.mass > 0 ? body.mass : 1;
-    b.gravity = std::abs(kv::Physics::of(engine_).gravity().x) * body.gravityScale;
+    if (!physics_) physics_ = &kv::Physics::of(engine_);
+    b.gravity = std::abs(physics_->gravity().x) * body.gravityScale;
     s.side = marker->side == Player::Side::Left ? -1 : 1;
     s.inAir = marker->inAir;
     s.x = self.transform().position().x;
@@ -124,13 +125,20 @@ bool Autopilot::playing(Situation& s) const {
     s.fixedDt = engine_.time().fixedDeltaTime;
     s.fixedSteps = engine_.fixedSteps();
 
+    // Most objects carry no collider: that is asked first, and each component once.
     for (auto& o : engine_.objects()) {
-        if (!o->activeInHierarchy() || o.get() == &self || o->compareTag("CenterLine") || o->compareTag("Finish")) continue;
+        colliders_.clear();
+        for (auto& part : o->components())
+            if (auto* c = part->as<kv::BoxCollider2D>()) colliders_.push_back(c);
+        if (colliders_.empty() || o.get() == &self || !o->activeInHierarchy() || o->tag() == "CenterLine" ||
+            o->tag() == "Finish")
+            continue;
         bool crystal = o->getComponent<CrystallsL2B>() != nullptr;
-        for (auto* c : o->getComponents<kv::BoxCollider2D>()) {
-            if (!c->enabled()) continue;
-            if (crystal && c->isTrigger) s.crystals.push_back(worldBox(*c, fallSpeed(*o)));
-            else if (!c->isTrigger) s.hazards.push_back(worldBox(*c, fallSpeed(*o)));
+        std::optional<float> speed;
+        for (auto* c : colliders_) {
+            if (!c->enabled() || (c->isTrigger && !crystal)) continue;
+            if (!speed) speed = fallSpeed(*o);
+            (c->isTrigger ? s.crystals : s.hazards).push_back(worldBox(*c, *speed));
         }
     }
     return true;
@@ -177,7 +185,7 @@ void Autopilot::afterFrame() {
             return;
         case GameState::PLAYING:
             idleFrames_ = 0;
-            plan_ = plan(s);
+            plan_ = lookAhead_.plan(s);
             release();
             if (plan_.press != Press::None) {
                 if (std::optional<int> window = pressWindow(plan_.press)) {
@@ -189,7 +197,7 @@ void Autopilot::afterFrame() {
                 waited_.clear();
                 press(plan_.press);
             } else if (!s.inAir) {
-                waited_.emplace_back(std::move(s), plan_.survives);
+                waited_.push_back({s.side, s.cooldown, s.frameDt, plan_});
                 if (waited_.size() > kWindowLimit) waited_.pop_front();
             } else {
                 waited_.clear();
@@ -201,11 +209,11 @@ void Autopilot::afterFrame() {
 std::optional<int> Autopilot::pressWindow(Press side) const {
     int window = 1;
     for (auto it = waited_.rbegin(); it != waited_.rend(); ++it, ++window) {
-        const Situation& then = it->first;
+        const Waited& then = *it;
         // A jump not yet allowed there is bound by the press before it, not by the level.
         bool jump = (side == Press::Right) == (then.side > 0);
         if (jump && then.cooldown > then.frameDt) break;
-        if (planWith(then, side).survives < it->second) return window;
+        if (then.plan.firstMoves[static_cast<size_t>(side)] < then.plan.survives) return window;
     }
     return std::nullopt;  // safe back to the last press or the start of the look-back
 }

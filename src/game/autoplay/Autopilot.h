@@ -21,11 +21,14 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/autoplay/Forecast.h"
 #include "platform/core/Engine.h"
 
 namespace kv {
+class BoxCollider2D;
+class Physics;
 class Session;
 }
 
@@ -48,21 +51,28 @@ private:
     void release();
     void key(const std::string& name);
     void clickResume();
-    bool playing(Situation& out) const;
+    bool playing(Situation& out);
     kv::Vec2 pointFor(Press side) const;
     // Frames up to this one on which `side` would have been safe, or none when every frame since the
     // last press (or in the look-back) would have been: then the press before is the one that binds.
     std::optional<int> pressWindow(Press side) const;
 
     kv::Engine& engine_;
+    kv::Physics* physics_ = nullptr;  // the engine's, found once
+    LookAhead lookAhead_;
+    std::vector<kv::BoxCollider2D*> colliders_;  // one object's, while the scene is read
     Plan plan_;
     bool held_ = false;
     int holdFrames_ = 0;    // frames the current press still has to be held
     int idleFrames_ = 0;    // frames spent waiting outside a run
     std::string keyHeld_;   // a key to let go of next frame
-    // The situations waited through on the line since the last press, newest last, with how long
-    // the look-ahead survived from each.
-    std::deque<std::pair<Situation, int>> waited_;
+    // A frame waited through on the line since the last press: what the look-ahead saw there.
+    struct Waited {
+        int side = 1;
+        float cooldown = 0, frameDt = 0;
+        Plan plan;
+    };
+    std::deque<Waited> waited_;  // newest last
     int smallestWindow_ = 0;
 };
 

@@ -13,6 +13,8 @@
 // are ranked by how long they survive, then by crystals taken, then by fewer presses. A crystal
 // counts where its contact with the marker begins, so waiting beside one, or crossing back and forth
 // through it, is not counted twice.
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "game/run/MarkerTuning.h"
@@ -57,10 +59,28 @@ struct Plan {
     Press press = Press::None;
     int survives = 0;  // frames the best plan lasts (the horizon when it lasts it out)
     int crystals = 0;
+    // How long the best plan starting with each press lasts, indexed by Press (None: waiting at the
+    // next frame); -1 for a jump still in its cool-down.
+    std::array<int, 3> firstMoves{};
+};
+
+// The look-ahead with the tables it keeps from one search to the next (so a search allocates
+// nothing) and the jump paths it has integrated; the plans are those of `plan`.
+class LookAhead {
+public:
+    LookAhead();
+    ~LookAhead();
+    LookAhead(const LookAhead&) = delete;
+    LookAhead& operator=(const LookAhead&) = delete;
+
+    Plan plan(const Situation& situation, int horizonFrames = 90);
+
+    struct Memory;
+
+private:
+    std::unique_ptr<Memory> memory_;
 };
 
 Plan plan(const Situation& situation, int horizonFrames = 90);
-// The same look-ahead with its first move fixed: `first` at the next frame (None: wait there).
-Plan planWith(const Situation& situation, Press first, int horizonFrames = 90);
 
 }  // namespace autoplay

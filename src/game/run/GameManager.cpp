@@ -21,7 +21,6 @@
 kv::Ref<GameManager> GameManager::Instance;
 
 namespace {
-constexpr kv::Vec3 kSpawnAt{0, 20, 0};
 }  // namespace
 
 void GameManager::reflect(kv::TypeBuilder<GameManager>& t) {
@@ -139,19 +138,12 @@ bool GameManager::spawnNext(double late) {
         if (bnum < 0 || bnum >= n) return false;  // the level has used its last template
         index = bnum++;
     }
-    const kv::Template& tpl = obstaclePrefabs[static_cast<size_t>(index)];
-    if (!tpl) {
-        kv::Log::error("GameManager: obstaclePrefabs/" + std::to_string(index) + " of '" + gameObject().name() +
-                       "' is empty; the stream ends");
-        return false;
-    }
     float fallen = static_cast<float>(late) * currentObstacleSpeed;
-    kv::GameObject& block = engine().instantiate(*tpl.root, kSpawnAt - kv::Vec3{0, fallen, 0});
-    tempObstacle = block;
-    CurrentBlocks.push_back(block);
-    engine().trace().emit("spawn", {{"template", index}});
-    if (auto* obstacle = block.getComponent<Obstacle>()) obstacle->speed = currentObstacleSpeed;
-    else kv::Log::error("GameManager: template " + tpl.path + " has no Obstacle on its root; the block stands still");
+    kv::GameObject* block = spawnBlock(engine(), obstaclePrefabs[static_cast<size_t>(index)], index, currentObstacleSpeed,
+                                       fallen, "GameManager '" + gameObject().name() + "'");
+    if (!block) return false;
+    tempObstacle = *block;
+    CurrentBlocks.push_back(*block);
     return true;
 }
 

@@ -56,18 +56,11 @@ kv::Routine GamemanagerPractice::SpawnObstacle() {
         size_t n = obstaclePrefabs.size();
         if (n == 0) co_return;
         size_t index = CurrentBlocks.size() % n;
-        const kv::Template& tpl = obstaclePrefabs[index];
-        if (!tpl) {
-            kv::Log::error("GamemanagerPractice: obstaclePrefabs/" + std::to_string(index) + " of '" +
-                           gameObject().name() + "' is empty; the stream ends");
-            co_return;
-        }
-        kv::GameObject& block = engine().instantiate(*tpl.root, kv::Vec3{0, 20, 0});
-        tempObstacle = block;
-        CurrentBlocks.push_back(block);
-        engine().trace().emit("spawn", {{"template", index}});
-        if (auto* obstacle = block.getComponent<Obstacle>()) obstacle->speed = currentObstacleSpeed;
-        else kv::Log::error("GamemanagerPractice: template " + tpl.path + " has no Obstacle on its root; the block stands still");
+        kv::GameObject* block = spawnBlock(engine(), obstaclePrefabs[index], static_cast<int>(index), currentObstacleSpeed,
+                                           0, "GamemanagerPractice '" + gameObject().name() + "'");
+        if (!block) co_return;
+        tempObstacle = *block;
+        CurrentBlocks.push_back(*block);
 
         co_await kv::waitRealSeconds(currentTimeBetweenObstacles);
         // A wait that ends during a pause waits the pause out (this reduced stream keeps no run clock).

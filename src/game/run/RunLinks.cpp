@@ -2,9 +2,11 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/audio/anamuz.h"
+#include "game/run/Obstacle.h"
 #include "game/run/Player.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderers.h"
+#include "platform/scene/Template.h"
 #include "platform/ui/Text.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
@@ -46,4 +48,17 @@ void clearRunScene(kv::Engine& engine, const kv::Ref<kv::GameObject>& player) {
         }
     }
     kv::Physics::of(engine).setGravity(kRunGravity);
+}
+
+kv::GameObject* spawnBlock(kv::Engine& engine, const kv::Template& tpl, int index, float speed, float fallen,
+                           const std::string& who) {
+    if (!tpl) {
+        kv::Log::error(who + ": obstaclePrefabs/" + std::to_string(index) + " is empty; the stream ends");
+        return nullptr;
+    }
+    kv::GameObject& block = engine.instantiate(*tpl.root, kSpawnAt - kv::Vec3{0, fallen, 0});
+    engine.trace().emit("spawn", {{"template", index}});
+    if (auto* obstacle = block.getComponent<Obstacle>()) obstacle->speed = speed;
+    else kv::Log::error(who + ": template " + tpl.path + " has no Obstacle on its root; the block stands still");
+    return &block;
 }

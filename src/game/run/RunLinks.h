@@ -29,6 +29,7 @@ inline kv::Ref<kv::Animator> animatorOn(const kv::Ref<kv::GameObject>& object) {
 class anamuz;
 class AudioManager;
 namespace kv {
+struct Template;
 class Text;
 }
 
@@ -52,3 +53,12 @@ inline constexpr kv::Vec2 kRunGravity{-tuning::kGravity, 0};
 // object `player`, when set) is shown again on the right of the line at its rest distance, and
 // gravity points to the line from the right.
 void clearRunScene(kv::Engine& engine, const kv::Ref<kv::GameObject>& player);
+
+// Where a block of the stream appears, above the top of the view.
+inline constexpr kv::Vec3 kSpawnAt{0, 20, 0};
+
+// One block of a run controller's stream: template `index` made `fallen` units below the spawn
+// point, falling at `speed`, traced as `spawn`. Null, after a log line naming `who`, when the
+// template is empty (the stream ends there).
+kv::GameObject* spawnBlock(kv::Engine& engine, const kv::Template& tpl, int index, float speed, float fallen,
+                           const std::string& who);

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <optional>
 
-#include "BuildCommit.h"
 #include "platform/app/Session.h"
 #include "platform/app/StopSignals.h"
 #include "platform/app/Window.h"
@@ -49,7 +48,7 @@ std::filesystem::path defaultDataDir() {
     return dir / "data";
 }
 
-std::string versionText() { return std::string("kelvane ") + KELVANE_VERSION + " (commit " + KELVANE_COMMIT + ")"; }
+std::string versionText(const char* commit) { return std::string("kelvane ") + KELVANE_VERSION + " (commit " + commit + ")"; }
 
 // SDL's own messages join the log instead of the terminal.
 void sdlLog(void*, int, SDL_LogPriority priority, const char* message) {
@@ -182,7 +181,7 @@ int runInWindow(const Options& o, const SessionOptions& so, const AppHooks& hook
 int runApp(int argc, char** argv, const AppHooks& hooks) {
     CLI::App cli{"Kelvane, a one-touch rhythm game"};
     Options o;
-    cli.set_version_flag("--version", versionText());
+    cli.set_version_flag("--version", versionText(hooks.commit));
     cli.add_option("--scene", o.scene, "Build index of the first scene")->check(CLI::NonNegativeNumber);
     cli.add_option("--window", o.window, "Window (or headless screen) size, WIDTHxHEIGHT");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 switches)");
@@ -209,7 +208,7 @@ int runApp(int argc, char** argv, const AppHooks& hooks) {
     std::optional<LogFile> logFile;
     if (auto path = LogFile::defaultPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")); !path.empty())
         logFile.emplace(path);
-    Log::info(versionText() + " starting");
+    Log::info(versionText(hooks.commit) + " starting");
     try {
         if (hooks.registerTypes) hooks.registerTypes();
         SessionOptions so = sessionOptions(o, cli);

@@ -30,7 +30,7 @@ Session::Session(const SessionOptions& options) : options_(options) {
     if (options_.seed) engine_->random().seed(*options_.seed);
     engine_->input().setScreenSize(options_.width, options_.height);
     prefs_ = &engine_->addService(std::make_unique<Preferences>(*engine_, options_.prefsPath));
-    engine_->addService(std::make_unique<Audio>(*engine_, options_.dataDir, options_.headless, nullptr,
+    audio_ = &engine_->addService(std::make_unique<Audio>(*engine_, options_.dataDir, options_.headless, nullptr,
                                                       options_.mixAllAudio));
     scenes_ = &engine_->addService(std::make_unique<SceneManager>(*engine_, options_.dataDir));
     engine_->addService(std::make_unique<Physics>(*engine_));
@@ -61,6 +61,7 @@ void Session::step() { step(1.0 / options_.fps); }
 void Session::step(double realDelta) {
     while (scriptAt_ < script_.size() && script_[scriptAt_].frame <= frame())
         engine_->input().queue(script_[scriptAt_++].event);
+    audio_->setLooksSeen(graphics_->drawsAhead());
     engine_->tick(realDelta);
 }
 

@@ -18,6 +18,8 @@ struct SDL_Window;
 
 namespace kv {
 
+class Audio;
+
 struct SessionOptions {
     std::filesystem::path dataDir;
     double fps = 60;  // headless: the fixed frame time is 1 / fps
@@ -55,6 +57,7 @@ private:
     SceneManager* scenes_ = nullptr;
     Preferences* prefs_ = nullptr;
     Graphics* graphics_ = nullptr;
+    Audio* audio_ = nullptr;
     std::vector<ScriptEvent> script_;
     size_t scriptAt_ = 0;
 };

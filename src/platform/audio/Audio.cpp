@@ -79,7 +79,7 @@ bool isOgg(const std::filesystem::path& path) {
 }  // namespace
 
 Audio::Audio(Engine& engine, std::filesystem::path dataDir, bool headless, const char* driver, bool mixAll)
-    : engine_(engine), folder_(std::move(dataDir) / "audio") {
+    : engine_(engine), folder_(std::move(dataDir) / "audio"), mixAll_(mixAll) {
     if (headless) {
         auto clock = std::make_unique<HeadlessAudio>(mixer_, mixAll);
         headless_ = clock.get();
@@ -154,9 +154,13 @@ int Audio::loadMusic(const std::string& path) {
 }
 
 void Audio::afterFrame() {
-    for (auto* a : analysers_) a->prepare();
+    // A resting analyser starts no tap, so a headless run that draws nothing need not mix.
+    const bool looks = looksSeen_ || mixAll_;
+    for (auto* a : analysers_)
+        if (looks || !a->cosmetic) a->prepare();
     output_->advance(engine_.time().unscaledDeltaTime);
-    for (auto* a : analysers_) a->analyse();
+    for (auto* a : analysers_)
+        if (looks || !a->cosmetic) a->analyse();
 }
 
 void Audio::addAnalyser(AudioAnalyser& analyser) {

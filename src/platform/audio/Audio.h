@@ -77,6 +77,9 @@ public:
     double musicPositionMs(int id) { return mixer_.music().positionMs(id); }
 
     void afterFrame() override;
+    // Whether what is drawn will be seen (the session tells each frame). While it is not, the
+    // cosmetic analysers rest: their bands only move what is drawn.
+    void setLooksSeen(bool seen) { looksSeen_ = seen; }
 
     // Called by AudioAnalyser as it wakes and goes.
     void addAnalyser(AudioAnalyser& analyser);
@@ -92,6 +95,8 @@ private:
     HeadlessAudio* headless_ = nullptr;
     std::map<std::string, ClipPtr> clips_;
     std::vector<AudioAnalyser*> analysers_;
+    bool mixAll_ = true;
+    bool looksSeen_ = true;
     struct Decoder;
     std::unique_ptr<Decoder> decoder_;  // last: its thread ends before anything it fills goes
 };

@@ -27,8 +27,10 @@ void HeadlessAudio::advance(double seconds) {
     if (mixAll_ || mixer_.listened()) {
         last_.resize(frames * kChannels);
         mixer_.render(last_.data(), frames);
+        silent_ = false;
     } else {
-        last_.assign(frames * kChannels, 0.0f);
+        if (!silent_ || last_.size() != frames * kChannels) last_.assign(frames * kChannels, 0.0f);
+        silent_ = true;
         mixer_.skip(frames);
     }
     rendered_ += static_cast<std::int64_t>(frames);

@@ -40,6 +40,7 @@ private:
     double elapsed_ = 0.0;
     std::int64_t rendered_ = 0;
     std::vector<float> last_;
+    bool silent_ = false;  // last_ holds only zeros
 };
 
 class AudioDevice final : public AudioOutput {

@@ -2,7 +2,9 @@
 // The base of every component. The engine calls the virtual callbacks in the frame order of the
 // frame driver (see Engine.h); a throw out of any of them is logged with object, component and
 // callback, and the frame goes on.
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -12,6 +14,15 @@ namespace kv {
 class GameObject;
 class Transform;
 class Engine;
+
+// The per-frame callbacks a component type overrides (makeComponent learns them from the type), so
+// the frame passes skip the empty ones. A component made otherwise is called for all of them.
+enum FrameCallback : unsigned char {
+    kFixedUpdateCallback = 1,
+    kUpdateCallback = 2,
+    kGuiCallback = 4,
+    kAllFrameCallbacks = 7,
+};
 
 class Component : public Object {
 public:
@@ -74,6 +85,8 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+    template <class T>
+    friend std::unique_ptr<T> makeComponent();
     CastTable& castTable();
     CastTable* castTable_ = nullptr;  // shared by every component of this concrete type
     GameObject* owner_ = nullptr;
@@ -81,7 +94,20 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enableSent_ = false;  // onEnable delivered and not yet matched by onDisable
+    unsigned char frameCallbacks_ = kAllFrameCallbacks;
     long long serial_ = 0;     // creation order across the engine
 };
+
+// A new T that knows which frame callbacks T overrides: an inherited callback is still Component's.
+template <class T>
+std::unique_ptr<T> makeComponent() {
+    using Inherited = void (Component::*)();
+    auto c = std::make_unique<T>();
+    static_cast<Component&>(*c).frameCallbacks_ = static_cast<unsigned char>(
+        (std::is_same_v<decltype(&T::fixedUpdate), Inherited> ? 0 : kFixedUpdateCallback) |
+        (std::is_same_v<decltype(&T::update), Inherited> ? 0 : kUpdateCallback) |
+        (std::is_same_v<decltype(&T::onGUI), Inherited> ? 0 : kGuiCallback));
+    return c;
+}
 
 }  // namespace kv

@@ -49,7 +49,7 @@ void Engine::setTimeScale(float s) {
 }
 
 void Engine::applicationFocus(bool focused) {
-    forEachBehaviour("OnApplicationFocus", [focused](Component& c) { c.onApplicationFocus(focused); });
+    forEachBehaviour("OnApplicationFocus", kAllFrameCallbacks, [focused](Component& c) { c.onApplicationFocus(focused); });
 }
 
 void Engine::traceCall(const Component& c, const std::string& op, const Arg& arg) {
@@ -78,14 +78,14 @@ void Engine::tick(double realDelta) {
     input_.beginFrame();   // 2
     runStarts();           // 3
     runFixedSteps();       // 4
-    forEachBehaviour("Update", [](Component& c) { c.update(); });  // 5
+    forEachBehaviour("Update", kUpdateCallback, [](Component& c) { c.update(); });  // 5
     for (auto& s : services_) s->afterUpdate();
     scheduler_.resumeDue();  // 6
     for (auto& s : services_) s->tweenStep(time_.deltaTime);  // 7
     for (auto& s : services_) s->animStep(time_.deltaTime);   // 8
     flushDestroyed();      // 9
     for (auto& s : services_) s->render();  // 10
-    forEachBehaviour("OnGUI", [](Component& c) { c.onGUI(); });  // 11
+    forEachBehaviour("OnGUI", kGuiCallback, [](Component& c) { c.onGUI(); });  // 11
     if (pendingLoad_) {    // 12
         auto load = std::move(pendingLoad_);
         pendingLoad_ = nullptr;
@@ -98,8 +98,13 @@ void Engine::tick(double realDelta) {
 
 void Engine::runStarts() {
     size_t n = pendingStart_.size();
+    // Nothing was activated, moved or enabled since the waiting ones were last seen inactive: they
+    // still are, and only the components woken since need a look.
+    const std::pair<unsigned long long, unsigned long long> epochs{hierarchyEpoch_, enableEpoch_};
+    const size_t from = epochs == waitingSeenAt_ ? std::min(waitingCount_, n) : 0;
+    if (from == n) return;
     std::vector<Ref<Component>> waiting;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = from; i < n; ++i) {
         Component* c = pendingStart_[i].get();
         if (!c || c->started_) continue;
         if (!c->isActiveAndEnabled()) {
@@ -110,8 +115,12 @@ void Engine::runStarts() {
         dispatch(*c, "Start", [c] { c->start(); });
     }
     // Components woken during these starts get theirs next frame.
-    waiting.insert(waiting.end(), pendingStart_.begin() + static_cast<long>(n), pendingStart_.end());
-    pendingStart_ = std::move(waiting);
+    std::vector<Ref<Component>> woken(pendingStart_.begin() + static_cast<long>(n), pendingStart_.end());
+    pendingStart_.resize(from);
+    pendingStart_.insert(pendingStart_.end(), waiting.begin(), waiting.end());
+    waitingCount_ = pendingStart_.size();
+    waitingSeenAt_ = std::pair{hierarchyEpoch_, enableEpoch_} == epochs ? epochs : std::pair{0ULL, 0ULL};
+    pendingStart_.insert(pendingStart_.end(), woken.begin(), woken.end());
 }
 
 void Engine::runFixedSteps() {
@@ -122,7 +131,7 @@ void Engine::runFixedSteps() {
     for (int i = 0; i < steps; ++i) {
         time_.inFixedStep = true;
         time_.deltaTime = step;
-        forEachBehaviour("FixedUpdate", [](Component& c) { c.fixedUpdate(); });
+        forEachBehaviour("FixedUpdate", kFixedUpdateCallback, [](Component& c) { c.fixedUpdate(); });
         for (auto& s : services_) s->fixedStep(step);
         time_.inFixedStep = false;
         time_.deltaTime = frameDelta;
@@ -132,15 +141,15 @@ void Engine::runFixedSteps() {
 }
 
 template <class F>
-void Engine::forEachBehaviour(const char* callback, F&& fn) {
+void Engine::forEachBehaviour(const char* callback, unsigned char which, F&& fn) {
     size_t n = objects_.size();
     for (size_t i = 0; i < n; ++i) {
         GameObject* o = objects_[i].get();
-        if (!o->live_) continue;
+        if (!o->live_ || !(o->frameCallbacks_ & which)) continue;
         for (size_t j = 1; j < o->components_.size(); ++j) {  // 0 is the transform
             if (!o->activeInHierarchy()) break;
             Component* c = o->components_[j].get();
-            if (c->enabled_ && c->started_) dispatch(*c, callback, [&] { fn(*c); });
+            if (c->enabled_ && c->started_ && (c->frameCallbacks_ & which)) dispatch(*c, callback, [&] { fn(*c); });
         }
     }
 }
@@ -159,6 +168,7 @@ GameObject& Engine::createDormant(const std::string& name, bool prototype) {
     o->transform_->serial_ = o->serial_;
     GameObject& ref = *o;
     (prototype ? prototypes_ : objects_).push_back(std::move(o));
+    structureChanged();
     return ref;
 }
 
@@ -231,6 +241,7 @@ void Engine::activeChanged(GameObject& object, bool wasActiveInHierarchy) {
 }
 
 void Engine::enabledChanged(Component& c) {
+    ++enableEpoch_;
     if (!c.owner_->live_ || !c.awoken_) return;
     if (c.enabled_ && c.owner_->activeInHierarchy()) sendEnable(c);
     if (!c.enabled_) sendDisable(c);
@@ -238,6 +249,7 @@ void Engine::enabledChanged(Component& c) {
 
 void Engine::attached(GameObject& object, Component& c) {
     c.serial_ = nextSerial_++;
+    structureChanged();
     if (object.live_ && !object.prototype_ && object.activeInHierarchy()) wakeComponent(c);
 }
 
@@ -270,8 +282,10 @@ GameObject& Engine::cloneTree(const GameObject& original, Transform* parent, boo
         pairs.emplace_back(&oc, nc.get());
         nc->owner_ = &copy;
         nc->serial_ = nextSerial_++;
+        copy.frameCallbacks_ |= nc->frameCallbacks_;
         copy.components_.push_back(std::move(nc));
     }
+    structureChanged();
     for (auto* child : ot.children()) cloneTree(child->gameObject(), &t, prototype, remap, pairs);
     return copy;
 }
@@ -338,7 +352,11 @@ void Engine::flushDestroyed() {
             if (c->awoken_) dispatch(*c, "OnDestroy", [c] { c->onDestroy(); });
             scheduler_.stopAll(c, Scheduler::Which::All);
             auto& list = c->owner_->components_;
+            GameObject& owner = *c->owner_;
             std::erase_if(list, [c](auto& p) { return p.get() == c; });
+            owner.frameCallbacks_ = 0;
+            for (size_t j = 1; j < list.size(); ++j) owner.frameCallbacks_ |= list[j]->frameCallbacks_;
+            structureChanged();
         }
         auto objs = std::move(destroyQueue_);
         destroyQueue_.clear();
@@ -368,6 +386,7 @@ void Engine::promote(GameObject& root) {
     for (auto& p : prototypes_)
         if (p && !p->prototype_) objects_.push_back(std::move(p));
     std::erase_if(prototypes_, [](auto& p) { return !p; });
+    structureChanged();
 }
 
 void Engine::discard(GameObject& root) { removeTree(root); }
@@ -389,6 +408,7 @@ void Engine::removeTree(GameObject& root) {
             if (std::binary_search(tree.begin(), tree.end(), p.get())) dying.push_back(std::move(p));
         std::erase_if(*list, [](auto& p) { return !p; });
     }
+    structureChanged();
     // Children go first (they were created after their parents), each leaving a living parent.
     while (!dying.empty()) dying.pop_back();
 }

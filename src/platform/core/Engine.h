@@ -113,16 +113,15 @@ public:
     GameObject* find(const std::string& nameOrPath) const;
     template <class T>
     T* findObjectOfType() const {
-        for (auto& o : objects_)
-            if (o->activeInHierarchy())
-                if (auto* t = o->getComponent<T>()) return t;
+        for (auto& [o, t] : ofType<T>())
+            if (o->activeInHierarchy()) return static_cast<T*>(t);
         return nullptr;
     }
     template <class T>
     std::vector<T*> findObjectsOfType() const {
         std::vector<T*> out;
-        for (auto& o : objects_)
-            if (o->activeInHierarchy()) o->appendComponents(out);
+        for (auto& [o, t] : ofType<T>())
+            if (o->activeInHierarchy()) out.push_back(static_cast<T*>(t));
         return out;
     }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
@@ -147,6 +146,8 @@ public:
         }
     }
     Scheduler& scheduler() { return scheduler_; }
+    // Moves on whenever a scene object or a component comes or goes: the lists by type are stale.
+    void structureChanged() { ++structureEpoch_; }
     // Moves on whenever an object's active flag or parent changes: cached activity is stale.
     void hierarchyChanged() { ++hierarchyEpoch_; }
     unsigned long long hierarchyEpoch() const { return hierarchyEpoch_; }
@@ -156,14 +157,40 @@ public:
     void attached(GameObject& object, Component& c);
 
 private:
+    // Every T on a scene object, active or not, in the order of findObjectsOfType; rebuilt on the
+    // first lookup after the structure changed, so a frame's lookups walk only their own type.
+    using TypeList = std::vector<std::pair<const GameObject*, void*>>;
+    template <class T>
+    const TypeList& ofType() const {
+        const void* key = &CastKey<T>::id;
+        TypeListCache* cache = nullptr;
+        for (auto& c : typeLists_)
+            if (c->key == key) cache = c.get();
+        if (!cache) cache = typeLists_.emplace_back(std::make_unique<TypeListCache>(TypeListCache{key, 0, {}})).get();
+        if (cache->epoch != structureEpoch_) {
+            cache->items.clear();
+            for (auto& o : objects_)
+                for (auto& c : o->components_)
+                    if (T* t = c->template as<T>()) cache->items.emplace_back(o.get(), t);
+            cache->epoch = structureEpoch_;
+        }
+        return cache->items;
+    }
+    struct TypeListCache {
+        const void* key;
+        unsigned long long epoch = 0;
+        TypeList items;
+    };
+
     void reportThrow(Component& c, const char* callback, const char* what);
     void wakeComponent(Component& c);
     void sendEnable(Component& c);
     void sendDisable(Component& c);
     void runStarts();
     void runFixedSteps();
+    // Every started, enabled component of an active object whose type overrides `which`.
     template <class F>
-    void forEachBehaviour(const char* callback, F&& fn);
+    void forEachBehaviour(const char* callback, unsigned char which, F&& fn);
     void flushDestroyed();
     void destroyNow(GameObject& object);
     void collectTree(GameObject& root, std::vector<GameObject*>& out);
@@ -188,6 +215,12 @@ private:
     std::function<void()> pendingLoad_;
     long long nextSerial_ = 1;
     unsigned long long hierarchyEpoch_ = 1;
+    unsigned long long structureEpoch_ = 1;
+    unsigned long long enableEpoch_ = 1;
+    // The first waitingCount_ of pendingStart_ were inactive or disabled at these epochs.
+    size_t waitingCount_ = 0;
+    std::pair<unsigned long long, unsigned long long> waitingSeenAt_{0, 0};
+    mutable std::vector<std::unique_ptr<TypeListCache>> typeLists_;
     int logSink_ = 0;
     bool quit_ = false;
 };

@@ -45,6 +45,7 @@ Component* GameObject::getComponent(const std::string& typeName) const {
 Component& GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    frameCallbacks_ |= c.frameCallbacks_;
     components_.push_back(std::move(component));
     engine_->attached(*this, c);
     return c;

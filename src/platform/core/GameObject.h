@@ -69,7 +69,7 @@ public:
 
     template <class T>
     T& addComponent() {
-        auto owned = std::make_unique<T>();
+        auto owned = makeComponent<T>();
         T& ref = *owned;
         attach(std::move(owned));
         return ref;
@@ -100,6 +100,7 @@ private:
     mutable bool activeCached_ = false;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    unsigned char frameCallbacks_ = 0;  // those of its components but the transform
 };
 
 }  // namespace kv

@@ -42,6 +42,10 @@ struct CastKey {
 
 std::string demangledName(const std::type_info& type);
 
+// A new component of type T (Component.h).
+template <class T>
+std::unique_ptr<T> makeComponent();
+
 template <class T>
 class Ref {
 public:

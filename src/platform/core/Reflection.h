@@ -318,7 +318,7 @@ public:
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T>)
-            info->create = [] { return std::unique_ptr<Component>(new T()); };
+            info->create = [] { return std::unique_ptr<Component>(makeComponent<T>()); };
         if constexpr (Reflected<T>) {
             TypeBuilder<T> b(*info);
             T::reflect(b);

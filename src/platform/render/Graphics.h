@@ -39,6 +39,9 @@ public:
     void setDrawEveryFrame(bool on) { everyFrame_ = on; }
     // Writes a PNG of frame `frame` (headless).
     void requestScreenshot(std::string path, long long frame);
+    // Whether a frame from now on will be drawn: every frame in a window, headless only while a
+    // screenshot is still to come.
+    bool drawsAhead() const { return everyFrame_ || !screenshots_.empty(); }
     // An image sprite under data/, loaded once; null (logged once) when it cannot be.
     std::shared_ptr<Texture> image(const std::string& name);
     void addOverlay(Overlay* overlay) { overlays_.push_back(overlay); }

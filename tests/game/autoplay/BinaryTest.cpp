@@ -67,7 +67,17 @@ std::vector<Json> finish(const Launch& r) {
 
 bool isCall(const Json& e, const std::string& op) { return e["ev"] == "call" && e["op"] == op; }
 
-// Each world as `--autoplay` plays it: to the level-complete panel with every crystal and no death.
+// The input lines of a recorded solution, its comments and blank lines left out.
+std::vector<std::string> solutionLines(int world) {
+    std::ifstream in(fs::path(KELVANE_DATA_DIR) / "levels" / ("world" + std::to_string(world) + ".solution"));
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') out.push_back(line);
+    return out;
+}
+
+// Each world as `--autoplay` plays it: to the level-complete panel with every crystal and no death,
+// pressing exactly as the world's recorded solution does (which was recorded from it).
 // The smallest press window of each run (the `press` events) is the world's difficulty, which must
 // rise from world to world: the windows fall.
 TEST(Autoplay, CompletesEveryWorldTakingEveryCrystalAndTheWorldsGetHarder) {
@@ -88,7 +98,9 @@ TEST(Autoplay, CompletesEveryWorldTakingEveryCrystalAndTheWorldsGetHarder) {
         long long completed = -1;
         int window = 1 << 20;
         std::map<std::string, int> prefs;
+        std::vector<std::string> input;
         for (auto& e : events) {
+            if (e["ev"] == "input") input.push_back(e["line"]);
             EXPECT_FALSE(isCall(e, "GameOver")) << "a block ended a run at frame " << e["frame"];
             if (isCall(e, "CompleteLvl")) completed = e["frame"];
             if (e["ev"] == "pref") prefs[e["key"]] = e["value"];
@@ -96,6 +108,7 @@ TEST(Autoplay, CompletesEveryWorldTakingEveryCrystalAndTheWorldsGetHarder) {
             if (e["ev"] == "input" && completed >= 0) ADD_FAILURE() << "input after the finish: " << e["line"];
         }
         ASSERT_GE(completed, 0) << "the finish was never reached";
+        EXPECT_EQ(input, solutionLines(w.number)) << "the run no longer presses as its recorded solution";
         std::string gem = "G" + std::to_string(w.number);
         EXPECT_EQ(prefs[gem], w.crystals);
         for (int c = 1; c <= w.crystals; ++c) EXPECT_EQ(prefs["C" + std::to_string(c) + gem], 1) << "crystal " << c;

@@ -1,6 +1,9 @@
 // The look-ahead on its own: which press it picks for blocks and crystals at chosen places.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "game/autoplay/Forecast.h"
 
 using autoplay::Box;
@@ -121,6 +124,68 @@ TEST(Forecast, CrystalsAreFetchedFromTheOtherSideAndFromTheAirAndCountedOnce) {
     p = autoplay::plan(now, kHorizon);
     EXPECT_EQ(p.survives, kHorizon);
     EXPECT_EQ(p.crystals, 0);
+}
+
+TEST(Forecast, EachFirstMoveIsRatedAndAJumpInItsCooldownIsNotAllowed) {
+    // Walled on the left, a gap on the right: crossing dies at once, only the jump gets through.
+    Situation now = resting();
+    float bottom = kContactY + 0.5f * kFall;
+    now.hazards = {low(1, bottom + 6 * kFall), high(1, bottom + 6 * kFall), wall(-1, bottom)};
+    auto p = autoplay::plan(now, kHorizon);
+    EXPECT_EQ(p.firstMoves[static_cast<size_t>(p.press)], p.survives);
+    EXPECT_EQ(p.firstMoves[static_cast<size_t>(Press::Left)], 2);  // met by frame 2's physics
+    EXPECT_EQ(p.firstMoves[static_cast<size_t>(Press::Right)], kHorizon);
+    EXPECT_EQ(p.firstMoves[static_cast<size_t>(Press::None)], kHorizon);  // the jump can still come later
+    EXPECT_EQ(p.press, Press::None);
+
+    now.cooldown = 0.05f;
+    EXPECT_EQ(autoplay::plan(now, kHorizon).firstMoves[static_cast<size_t>(Press::Right)], -1);
+}
+
+// The autopilot keeps one LookAhead from frame to frame: what a search leaves behind (its tables,
+// the jump paths it integrated) must never change a later plan, whatever the situations between.
+TEST(Forecast, AKeptLookAheadPlansAsAFreshOne) {
+    std::vector<Situation> situations;
+    for (float bottom = 3.0f; bottom > -2.5f; bottom -= 0.37f * kFall) {
+        Situation s = resting();
+        s.hazards = {low(1, bottom), high(1, bottom), wall(-1, bottom + 2), far(-1, bottom + 4)};
+        s.crystals = {crystal(1, 1.45f, bottom + 1.5f), crystal(-1, 0.415f, bottom + 3)};
+        s.fixedSteps.accumulator = std::fmod(bottom * 0.7f + 3, 0.02f);
+        situations.push_back(s);
+    }
+    Situation other = situations[situations.size() / 2];
+    other.body.jumpForce *= 1.3f;  // another set-up: other jump paths
+    other.body.mass = 0.25f;
+    situations.push_back(other);
+    situations.push_back(situations[3]);
+    Situation inAir = situations[5];
+    inAir.inAir = true;
+    inAir.x = 1.1f;
+    inAir.vx = -2;
+    situations.push_back(inAir);
+    Situation many = situations[7];  // more boxes than one word of the frame rows holds
+    for (int i = 0; i < 70; ++i) many.hazards.push_back(far(i % 2 ? 1 : -1, 8.0f + static_cast<float>(i)));
+    situations.push_back(many);
+    situations.push_back(situations[9]);
+    // At 144 frames a second the steps fall on far more patterns of frames than paths are kept.
+    for (size_t i = 0; i < 12; ++i) {
+        Situation fast = situations[i];
+        fast.frameDt = 1.0f / 144;
+        situations.push_back(fast);
+    }
+
+    autoplay::LookAhead kept;
+    for (int horizon : {kHorizon, 40, 150}) {
+        for (size_t i = 0; i < situations.size(); ++i) {
+            SCOPED_TRACE("situation " + std::to_string(i) + ", horizon " + std::to_string(horizon));
+            auto fresh = autoplay::plan(situations[i], horizon);
+            auto again = kept.plan(situations[i], horizon);
+            EXPECT_EQ(again.press, fresh.press);
+            EXPECT_EQ(again.survives, fresh.survives);
+            EXPECT_EQ(again.crystals, fresh.crystals);
+            EXPECT_EQ(again.firstMoves, fresh.firstMoves);
+        }
+    }
 }
 
 TEST(Forecast, InTheAirAPressWaitsForTheLanding) {

@@ -22,19 +22,16 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "support/GameData.h"
 #include "support/Headless.h"
 
 namespace {
 
+using kvtest::readText;
+
 constexpr int kWorld1 = 5;
 constexpr double kTrackStartMs = 60;
 constexpr double kTravel = 2.25;  // from y = 20 to the marker's row at 10 units a second
-
-std::string readText(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    EXPECT_TRUE(in) << p;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class Game {
 public:

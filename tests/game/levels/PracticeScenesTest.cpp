@@ -17,17 +17,13 @@
 #include "platform/app/InputScript.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
+#include "support/GameData.h"
 #include "support/Headless.h"
 
 namespace {
 
-std::filesystem::path gameData() { return KELVANE_DATA_DIR; }
-
-std::string readText(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    EXPECT_TRUE(in) << p;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using kvtest::readText;
+using kvtest::gameData;
 
 // The worlds whose practice scene is in the build list.
 std::vector<const World*> practiced() {

@@ -10,17 +10,13 @@
 #include "game/run/UIManager.h"
 #include "platform/app/InputScript.h"
 #include "platform/core/Log.h"
+#include "support/GameData.h"
 #include "support/Headless.h"
 
 namespace {
 
-std::filesystem::path gameData() { return KELVANE_DATA_DIR; }
-
-std::string readText(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    EXPECT_TRUE(in) << p;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using kvtest::readText;
+using kvtest::gameData;
 
 class Scene : public ::testing::Test {
 protected:

@@ -23,18 +23,14 @@
 #include "platform/audio/Limiter.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
+#include "support/GameData.h"
 #include "support/Headless.h"
 #include "support/TempDir.h"
 
 namespace {
 
-std::filesystem::path gameData() { return KELVANE_DATA_DIR; }
-
-std::string readText(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    EXPECT_TRUE(in) << p;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using kvtest::readText;
+using kvtest::gameData;
 
 std::string chartPath(const World& w) { return "levels/world" + std::to_string(w.number) + ".chart"; }
 levels::Chart chartOf(const World& w) { return levels::parseChart(readText(gameData() / chartPath(w)), chartPath(w)); }
