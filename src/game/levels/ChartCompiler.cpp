@@ -1,6 +1,7 @@
 #include "game/levels/ChartCompiler.h"
 
 #include <functional>
+#include <map>
 
 #include "game/run/Obstacle.h"
 #include "platform/scene/DataFiles.h"
@@ -66,8 +67,10 @@ public:
 private:
     std::string at(int line) const { return chart_.file + ":" + std::to_string(line); }
 
+    // A chart names the same few templates for every step: each is looked up once.
     kv::Template library(const std::string& path, int line, const char* what) {
-        return scenes_.loadTemplate(path, at(line) + ": the " + std::string(what) + " template");
+        if (auto it = library_.find(path); it != library_.end()) return it->second;
+        return library_[path] = scenes_.loadTemplate(path, at(line) + ": the " + std::string(what) + " template");
     }
 
     kv::GameObject& child(const kv::Template& t, kv::GameObject& parent, kv::Vec3 at) {
@@ -125,6 +128,7 @@ private:
     kv::SceneManager& scenes_;
     bool practice_;
     std::vector<kv::GameObject*> made_;
+    std::map<std::string, kv::Template> library_;
 };
 
 }  // namespace

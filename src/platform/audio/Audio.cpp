@@ -113,19 +113,24 @@ ClipPtr Audio::clip(const std::string& name, const std::string& where) {
 }
 
 // The headers are read here, so a file that is not Ogg Vorbis is refused at once; the samples later.
+// A plain short clip is told by its first and last pages alone (setting up a decoder costs more than
+// many a short clip's whole decode, which follows on the decoder thread); anything else is opened.
 ClipPtr Audio::prepareOgg(const std::string& path, const std::string& name) {
-    VorbisReader reader = VorbisReader::openFile(path);
-    if (reader.length() == 0) throw AudioError("audio: " + name + ": holds no audio");
-    double seconds = static_cast<double>(reader.length()) / reader.rate();
-    if (seconds > kMaxClipSeconds)
-        throw AudioError("audio: " + name + ": is longer than " + std::to_string(static_cast<int>(kMaxClipSeconds)) +
-                         " seconds");
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
-    if (seconds > kStreamSeconds) {
-        clip->streamPath = path;
-        clip->streamFrames = static_cast<std::size_t>(std::llround(seconds * kSampleRate));
-        return clip;
+    auto peek = peekVorbisFile(path);
+    if (!peek || peek->lastGranule <= 0 || static_cast<double>(peek->lastGranule) / peek->rate > kStreamSeconds) {
+        VorbisReader reader = VorbisReader::openFile(path);
+        if (reader.length() == 0) throw AudioError("audio: " + name + ": holds no audio");
+        double seconds = static_cast<double>(reader.length()) / reader.rate();
+        if (seconds > kMaxClipSeconds)
+            throw AudioError("audio: " + name + ": is longer than " + std::to_string(static_cast<int>(kMaxClipSeconds)) +
+                             " seconds");
+        if (seconds > kStreamSeconds) {
+            clip->streamPath = path;
+            clip->streamFrames = static_cast<std::size_t>(std::llround(seconds * kSampleRate));
+            return clip;
+        }
     }
     if (!decoder_) decoder_ = std::make_unique<Decoder>();
     decoder_->add(clip, path);

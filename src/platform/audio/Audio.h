@@ -57,7 +57,9 @@ public:
     bool outputSpectrum(std::span<float> bins, int channel = 0) { return mixer_.outputSpectrum(bins, channel); }
 
     // --- clips of data/audio, each loaded once ---
-    static constexpr double kStreamSeconds = 10.0;
+    // Music-length clips stream (the menu, game and finish music); effects, all under 3 s, are
+    // decoded whole. Each second decoded whole holds 375 KiB for as long as the clip is loaded.
+    static constexpr double kStreamSeconds = 5.0;
     // Throws DataError starting with `where` (a file and pointer) for a name that leaves data/audio,
     // a missing file or one that does not decode.
     ClipPtr clip(const std::string& name, const std::string& where);

@@ -33,12 +33,28 @@ std::vector<float> toMixRate(std::vector<float> pcm, int rate, const std::string
     return out;
 }
 
+// The granule position of the last Ogg page: the clip's length in frames when the file is whole. Only
+// a hint for reserving memory (0 when there is no page).
+std::size_t lastGranule(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kPageHeader = 27;
+    for (std::size_t at = bytes.size() >= kPageHeader ? bytes.size() - kPageHeader + 1 : 0; at > 0;) {
+        if (std::memcmp(bytes.data() + --at, "OggS", 4) != 0) continue;
+        std::uint64_t granule = 0;
+        for (std::size_t i = 8; i > 0; --i) granule = granule << 8 | bytes[at + 5 + i];
+        // A stream of silence packs many frames into a byte, but not this many.
+        return static_cast<std::size_t>(std::min<std::uint64_t>(granule, std::uint64_t{bytes.size()} * 256));
+    }
+    return 0;
+}
+
 std::vector<float> decodeOgg(std::span<const std::uint8_t> bytes, const std::string& name,
                              const std::atomic<bool>* cancel) {
     VorbisReader reader = VorbisReader::openMemory(bytes, name);
     std::vector<float> pcm;
     // Frames at the file's own rate; the cap is scaled so it means the same length after resampling.
     auto cap = static_cast<std::size_t>(kMaxClipSeconds * reader.rate());
+    // Room for the whole clip at once: grown by doubling, a clip held up to twice its size for good.
+    pcm.reserve((std::min(lastGranule(bytes), cap) + 4096) * kChannels);
     while (reader.read(pcm, 4096) > 0) {
         if (pcm.size() / kChannels > cap) throw tooLong(name);
         if (cancel && cancel->load(std::memory_order_relaxed)) throw AudioError("audio: " + name + ": decoding cancelled");

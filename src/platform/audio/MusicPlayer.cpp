@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFormat.h"
@@ -25,6 +26,9 @@ struct MusicPlayer::Track {
     std::int64_t startMs = 0;   // the last seek
     std::int64_t mixed = 0;     // 48 kHz frames mixed (or passed over unheard) since
     double skipped = 0;  // frames at the file's rate passed over unheard, sought past before the next decode
+    // Where the last seek put the track, at the file's rate, until the next decode goes there: a
+    // track sought and never heard (a headless run, a level left at once) costs no Vorbis seek.
+    std::optional<std::int64_t> seekTo;
 
     explicit Track(VorbisReader r) : reader(std::move(r)) {
         if (reader.rate() != kSampleRate) resampler = std::make_unique<Resampler>(reader.rate(), reader.name());
@@ -35,9 +39,10 @@ struct MusicPlayer::Track {
     }
 
     std::size_t available() const { return (buffer.size() - head) / kChannels; }
+    std::int64_t position() const { return seekTo ? *seekTo : reader.tell(); }
 
     void decodeChunk() {
-        if (skipped > 0) passSkipped();
+        if (skipped > 0 || seekTo) passSkipped();
         buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(head));
         head = 0;
         std::vector<float>& into = resampler ? decoded : buffer;
@@ -72,7 +77,7 @@ struct MusicPlayer::Track {
         head += n * kChannels;
         if (n == frames) return true;
         skipped += static_cast<double>(frames - n) * reader.rate() / kSampleRate;
-        if (static_cast<double>(reader.tell()) + skipped < static_cast<double>(reader.length())) return true;
+        if (static_cast<double>(position()) + skipped < static_cast<double>(reader.length())) return true;
         ended = true;
         buffer.clear();
         head = 0;
@@ -81,8 +86,10 @@ struct MusicPlayer::Track {
     }
 
     void passSkipped() {
-        reader.seekFrame(reader.tell() + static_cast<std::int64_t>(skipped));
+        std::int64_t to = position() + static_cast<std::int64_t>(skipped);
+        seekTo.reset();
         skipped = 0;
+        reader.seekFrame(to);
         buffer.clear();
         head = 0;
         if (resampler) resampler->reset();
@@ -93,7 +100,7 @@ struct MusicPlayer::Track {
         // Clamped first so the product cannot overflow; vorbisfile clamps to the track's length.
         startMs = std::clamp<std::int64_t>(ms, 0, std::int64_t{1} << 40);
         mixed = 0;
-        reader.seekFrame(startMs * reader.rate() / 1000);
+        seekTo = std::clamp<std::int64_t>(startMs * reader.rate() / 1000, 0, reader.length());  // as vorbisfile would
         buffer.clear();
         head = 0;
         ended = false;

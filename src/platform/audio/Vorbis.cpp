@@ -40,7 +40,90 @@ std::string describe(int code) {
     }
 }
 
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// The next whole page of `file` through `sync`, reading at most `budget` more bytes; false at the end.
+bool nextPage(std::FILE* file, ogg_sync_state& sync, ogg_page& page, std::size_t budget) {
+    while (true) {
+        int got = ogg_sync_pageout(&sync, &page);
+        if (got == 1) return true;
+        if (got < 0) continue;  // skipped bytes that were no page
+        if (budget == 0) return false;
+        const std::size_t chunk = std::min<std::size_t>(budget, 4096);
+        char* into = ogg_sync_buffer(&sync, static_cast<long>(chunk));
+        std::size_t n = into ? std::fread(into, 1, chunk, file) : 0;
+        if (n == 0) return false;
+        ogg_sync_wrote(&sync, static_cast<long>(n));
+        budget -= n;
+    }
+}
+
+struct Sync {
+    ogg_sync_state state{};
+    Sync() { ogg_sync_init(&state); }
+    ~Sync() { ogg_sync_clear(&state); }
+};
+
 }  // namespace
+
+std::optional<VorbisPeek> peekVorbisFile(const std::string& path) {
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) return std::nullopt;
+    VorbisPeek peek;
+    int serial = 0;
+    {
+        // The identification header: the first packet, alone on the first page.
+        Sync sync;
+        ogg_page page;
+        if (!nextPage(file.get(), sync.state, page, 65536) || !ogg_page_bos(&page)) return std::nullopt;
+        serial = ogg_page_serialno(&page);
+        ogg_stream_state stream;
+        if (ogg_stream_init(&stream, serial) != 0) return std::nullopt;
+        ogg_packet packet;
+        bool read = ogg_stream_pagein(&stream, &page) == 0 && ogg_stream_packetout(&stream, &packet) == 1;
+        vorbis_info info;
+        vorbis_comment comment;
+        vorbis_info_init(&info);
+        vorbis_comment_init(&comment);
+        bool vorbis = read && vorbis_synthesis_idheader(&packet) && vorbis_synthesis_headerin(&info, &comment, &packet) == 0;
+        peek.rate = static_cast<int>(std::min<long>(info.rate, 1 << 30));
+        peek.channels = info.channels;
+        vorbis_comment_clear(&comment);
+        vorbis_info_clear(&info);
+        ogg_stream_clear(&stream);
+        // Another stream beside this one starts on the next page as well; vorbisfile would pick.
+        if (!vorbis || (nextPage(file.get(), sync.state, page, 65536) && ogg_page_bos(&page))) return std::nullopt;
+    }
+    if (peek.channels < 1 || peek.channels > 2 || peek.rate < 8000 || peek.rate > 192000) return std::nullopt;
+    // The last page that ends a packet: in the last 8 KiB as a rule, in the last 64 KiB at most (a
+    // page holds at most 65,307 bytes).
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
+    const long size = std::ftell(file.get());
+    if (size < 0) return std::nullopt;
+    for (long tail : {8192L, 65536L}) {
+        const long from = std::max<long>(0, size - tail);
+        if (std::fseek(file.get(), from, SEEK_SET) != 0) return std::nullopt;
+        Sync sync;
+        ogg_page page;
+        bool found = false, data = from > 0;
+        while (nextPage(file.get(), sync.state, page, static_cast<std::size_t>(size - from))) {
+            // Another stream after this one: a chain, which vorbisfile measures link by link.
+            if (ogg_page_serialno(&page) != serial || (ogg_page_bos(&page) && data)) return std::nullopt;
+            data = data || !ogg_page_bos(&page);
+            if (ogg_page_granulepos(&page) >= 0) {
+                peek.lastGranule = ogg_page_granulepos(&page);
+                found = true;
+            }
+        }
+        if (std::ferror(file.get())) return std::nullopt;
+        if (found) return peek;
+        if (from == 0) break;
+    }
+    return std::nullopt;
+}
 
 struct VorbisReader::State {
     OggVorbis_File file{};

@@ -5,11 +5,23 @@
 // AudioError naming the stream.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace kv {
+
+// What an Ogg Vorbis file's first and last pages say, read without setting up a decoder: its rate,
+// channels and the granule position of its last page (its length in frames when the stream starts at
+// frame 0). Empty for anything out of the ordinary (not Ogg Vorbis, a format VorbisReader refuses,
+// another stream beside or after it, a read error); VorbisReader then has the last word.
+struct VorbisPeek {
+    int rate = 0;
+    int channels = 0;
+    std::int64_t lastGranule = 0;
+};
+std::optional<VorbisPeek> peekVorbisFile(const std::string& path);
 
 class VorbisReader {
 public:

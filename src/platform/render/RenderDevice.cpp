@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 
 #include "platform/core/Log.h"
 #include "platform/render/ImageFile.h"
@@ -320,7 +321,12 @@ std::unique_ptr<OffscreenRenderDevice> OffscreenRenderDevice::create(int w, int 
                    std::to_string(w) + " x " + std::to_string(h));
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // Pixels from calloc rather than SDL's cleared allocation: the zero pages are only touched where
+    // something draws, and a headless run without screenshots draws nothing.
+    const int pitch = w * 4;
+    Pixels pixels(std::calloc(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h), 1), std::free);
+    SDL_Surface* surface =
+        pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels.get(), w, h, 32, pitch, SDL_PIXELFORMAT_RGBA32) : nullptr;
     if (!surface) {
         logSdl("cannot make an offscreen surface");
         return nullptr;
@@ -331,12 +337,12 @@ std::unique_ptr<OffscreenRenderDevice> OffscreenRenderDevice::create(int w, int 
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::unique_ptr<OffscreenRenderDevice>(new OffscreenRenderDevice(r, surface));
+    return std::unique_ptr<OffscreenRenderDevice>(new OffscreenRenderDevice(r, surface, std::move(pixels)));
 }
 
 OffscreenRenderDevice::~OffscreenRenderDevice() {
     destroyRenderer();
-    SDL_FreeSurface(surface_);
+    SDL_FreeSurface(surface_);  // pixels_ goes after it
 }
 
 // Nothing to show; this only runs the queued drawing.

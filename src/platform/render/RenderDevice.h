@@ -166,7 +166,10 @@ public:
     void present() override;
 
 private:
-    OffscreenRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface) : RenderDevice(renderer), surface_(surface) {}
+    using Pixels = std::unique_ptr<void, void (*)(void*)>;
+    OffscreenRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, Pixels pixels)
+        : RenderDevice(renderer), pixels_(std::move(pixels)), surface_(surface) {}
+    Pixels pixels_;  // the surface's, which does not own them
     SDL_Surface* surface_;
 };
 

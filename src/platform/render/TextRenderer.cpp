@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -61,6 +66,29 @@ std::string TextRenderer::defaultFontPath() {
 #endif
 }
 
+// Every size of the font reads the one mapping: opened by path, each size would read the file again
+// through its own handle, a seek and a read for every table and glyph (thousands at a start). Only
+// the pages FreeType touches come into memory.
+struct TextRenderer::MappedFile {
+    void* data = MAP_FAILED;
+    std::size_t size = 0;
+
+    explicit MappedFile(const std::string& path) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < INT_MAX) {
+            size = static_cast<std::size_t>(st.st_size);
+            data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (data != MAP_FAILED) ::munmap(data, size);
+    }
+    bool ok() const { return data != MAP_FAILED; }
+};
+
 TextRenderer::TextRenderer(RenderDevice& device, std::string fontPath) : device_(device), path_(std::move(fontPath)) {
     if (TTF_Init() != 0) Log::error(std::string("render: SDL_ttf does not start: ") + TTF_GetError());
 }
@@ -70,7 +98,7 @@ TextRenderer::~TextRenderer() {
     for (auto& [size, f] : fonts_)
         if (f) TTF_CloseFont(f);
     TTF_Quit();
-}
+}  // the mapping goes after the fonts that read it
 
 void TextRenderer::clearCache() { glyphs_.clear(); }
 
@@ -78,7 +106,9 @@ TTF_Font* TextRenderer::font(int size) {
     size = std::clamp(size, 1, kMaxSize);
     auto it = fonts_.find(size);
     if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(path_.c_str(), size);
+    if (!file_) file_ = std::make_unique<MappedFile>(path_);
+    SDL_RWops* rw = file_->ok() ? SDL_RWFromConstMem(file_->data, static_cast<int>(file_->size)) : nullptr;
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, size) : TTF_OpenFont(path_.c_str(), size);  // unmapped: by path, for its error
     if (!f)
         Log::error("render: cannot open font '" + path_ + "' at size " + std::to_string(size) + ": " + TTF_GetError());
     fonts_.emplace(size, f);

@@ -70,9 +70,12 @@ private:
     float advance(_TTF_Font* f, int size, char32_t prev, char32_t codepoint);
     void layout(_TTF_Font* f, int size, std::string_view text, float wrapWidth);
 
+    struct MappedFile;
+
     RenderDevice& device_;
     std::string path_;
-    std::map<int, _TTF_Font*> fonts_;  // null: failed to open at that size
+    std::unique_ptr<MappedFile> file_;  // the font file, mapped once for every size
+    std::map<int, _TTF_Font*> fonts_;   // null: failed to open at that size
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     std::vector<char32_t> codepoints_;
     std::vector<Line> lines_;

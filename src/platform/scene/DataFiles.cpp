@@ -20,8 +20,24 @@ std::filesystem::path dataPath(const std::filesystem::path& dataDir, const std::
     if (p.is_absolute() || relative[0] == '/') refuse("absolute");
     for (auto& part : p)
         if (part == "..") refuse("leaves the folder");
-    // A link inside the folder may still point out of it: judge where it really leads.
+    // A link inside the folder may still point out of it: judge where it really leads. Without '..',
+    // only a link can lead out, so a path whose parts are plain files and folders (or do not exist)
+    // is taken as it is; resolving every part of the folder's own path each time cost a start-up
+    // hundreds of system calls.
     std::error_code ec;
+    std::filesystem::path at = dataDir;
+    bool plain = true;
+    for (auto& part : p) {
+        at /= part;
+        auto kind = std::filesystem::symlink_status(at, ec).type();
+        if (kind == std::filesystem::file_type::not_found) break;
+        if (ec || kind == std::filesystem::file_type::symlink) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) return dataDir / p;
+    ec.clear();
     auto base = std::filesystem::weakly_canonical(dataDir, ec);
     auto real = ec ? std::filesystem::path() : std::filesystem::weakly_canonical(dataDir / p, ec);
     if (ec) refuse("cannot be resolved: " + ec.message());
@@ -42,15 +58,55 @@ std::string readDataFile(const std::filesystem::path& dataDir, const std::string
     return text.str();
 }
 
-nlohmann::json parseJson(const std::string& text, const std::string& file) {
-    // nlohmann-json copies and dumps recursively: refuse deep nesting while parsing.
-    auto limit = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        if (depth > kMaxJsonDepth)
-            throw DataError(file + ": /: expected JSON nested at most " + std::to_string(kMaxJsonDepth) + " deep");
+namespace {
+
+// nlohmann-json's own tree builder with a count of open objects and arrays: nlohmann-json copies and
+// dumps recursively, so deep nesting is refused while parsing. (The callback form of parse() does the
+// same but at about twice the cost, and scene files are parsed at every start.)
+class DepthLimitedBuilder {
+public:
+    using Json = nlohmann::json;
+    using Builder = nlohmann::detail::json_sax_dom_parser<Json>;
+
+    DepthLimitedBuilder(Json& root, const std::string& file) : builder_(root), file_(file) {}
+
+    bool null() { return check() && builder_.null(); }
+    bool boolean(bool v) { return check() && builder_.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return check() && builder_.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return check() && builder_.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) { return check() && builder_.number_float(v, s); }
+    bool string(Json::string_t& v) { return check() && builder_.string(v); }
+    bool binary(Json::binary_t& v) { return check() && builder_.binary(v); }
+    bool key(Json::string_t& v) { return check() && builder_.key(v); }
+    bool start_object(std::size_t n) { return check() && (++open_, builder_.start_object(n)); }
+    bool start_array(std::size_t n) { return check() && (++open_, builder_.start_array(n)); }
+    bool end_object() { return --open_, builder_.end_object(); }
+    bool end_array() { return --open_, builder_.end_array(); }
+    template <class Exception>
+    bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
+        return builder_.parse_error(at, token, e);
+    }
+
+private:
+    bool check() const {
+        if (open_ > kMaxJsonDepth)
+            throw DataError(file_ + ": /: expected JSON nested at most " + std::to_string(kMaxJsonDepth) + " deep");
         return true;
-    };
+    }
+
+    Builder builder_;
+    const std::string& file_;
+    int open_ = 0;
+};
+
+}  // namespace
+
+nlohmann::json parseJson(const std::string& text, const std::string& file) {
+    nlohmann::json result;
+    DepthLimitedBuilder builder(result, file);
     try {
-        return nlohmann::json::parse(text, limit);
+        nlohmann::json::sax_parse(text, &builder);
+        return result;
     } catch (const nlohmann::json::exception& e) {
         // Syntax errors and numbers out of range alike ("[json.exception.out_of_range.406] number
         // overflow parsing '1e400'"): the text after nlohmann's tag.

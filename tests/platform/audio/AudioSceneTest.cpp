@@ -220,6 +220,33 @@ TEST_F(AudioScenes, EnablingDisablingCloningAndDestroyingFollowTheObject) {
     EXPECT_EQ(peak(frame()), 0.0f);
 }
 
+TEST_F(AudioScenes, ShortClipsAreDecodedWholeAndMusicLengthOnesStream) {
+    dir_.write("data/audio/piece.ogg", encodeOgg(test::sine(440.0, 3.0, kSampleRate, kChannels, 0.2f), kSampleRate, kChannels));
+    dir_.write("data/audio/long.ogg", encodeOgg(test::chirp(6.0, kSampleRate, kChannels), kSampleRate, kChannels));
+    dir_.write("data/audio/three.ogg", encodeOgg(test::sine(440.0, 0.1, kSampleRate, 3, 0.2f), kSampleRate, 3));
+    struct Case {
+        const char* name;
+        bool streamed;
+    } cases[] = {{"tone.ogg", false}, {"piece.ogg", false}, {"long.ogg", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipPtr clip = audio().clip(c.name, "test");
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->streamed(), c.streamed);
+        std::vector<float> reference = test::referenceDecode(dir_.path(std::string("data/audio/") + c.name));
+        EXPECT_EQ(clip->frames(), reference.size() / kChannels);
+        if (!c.streamed) {
+            EXPECT_EQ(clip->samples, reference);
+        }
+    }
+    try {
+        audio().clip("three.ogg", "test");
+        ADD_FAILURE() << "three channels loaded";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("3 channels"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(AudioScenes, ClipsThatLeaveTheAudioFolderOrCannotBeReadAreLoadErrors) {
     game().load(kSpeaker);
     struct Case {

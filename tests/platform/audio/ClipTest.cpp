@@ -7,6 +7,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioError.h"
 #include "platform/audio/Spectrum.h"
+#include "platform/audio/Vorbis.h"
 
 using namespace kv;
 
@@ -131,5 +132,50 @@ TEST(Clip, DamagedOggNeverCrashes) {
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {  // reaching the decoder: headers, then audio only
         check(test::craftOgg(ogg, seed, 0));
         check(test::craftOgg(ogg, seed, 2));
+    }
+}
+
+TEST(Clip, APeekAtTheFirstAndLastPagesAgreesWithTheReaderOrStandsAside) {
+    test::TempDir dir;
+    struct Agrees {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Agrees> agree = {
+        {"mono44k.ogg", encodeOgg(test::sine(440, 0.5, 44100, 1, 0.5f), 44100, 1)},
+        {"short.ogg", encodeOgg(test::chirp(0.05, 48000, 2), 48000, 2)},
+        {"longer.ogg", encodeOgg(test::chirp(3.0, 48000, 2), 48000, 2)},  // its last pages past 8 KiB
+    };
+    for (const Agrees& c : agree) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.write(c.name, c.bytes);
+        VorbisReader reader = VorbisReader::openFile(path);
+        auto peek = peekVorbisFile(path);
+        ASSERT_TRUE(peek.has_value());
+        EXPECT_EQ(peek->rate, reader.rate());
+        EXPECT_EQ(peek->lastGranule, reader.length());
+    }
+
+    std::vector<std::uint8_t> one = encodeOgg(test::sine(440, 0.2, 48000, 2, 0.5f), 48000, 2);
+    std::vector<std::uint8_t> chain = one;
+    chain.insert(chain.end(), one.begin(), one.end());
+    struct Aside {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Aside> aside = {
+        {"missing.ogg", {}},
+        {"text.ogg", {'h', 'e', 'l', 'l', 'o'}},
+        {"tone.wav", test::encodeWav16(test::sine(440, 0.2, 48000, 1, 0.5f), 48000, 1)},
+        {"three.ogg", encodeOgg(test::sine(440, 0.1, 48000, 3, 0.5f), 48000, 3)},
+        {"chain.ogg", chain},
+        {"id-page-only.ogg", std::vector<std::uint8_t>(one.begin(), one.begin() + 58)},
+    };
+    for (const Aside& c : aside) {
+        SCOPED_TRACE(c.name);
+        std::string path = c.bytes.empty() ? dir.path(c.name) : dir.write(c.name, c.bytes);
+        auto peek = peekVorbisFile(path);
+        // Nothing, or nothing that claims audio: the reader then judges the file.
+        EXPECT_TRUE(!peek || peek->lastGranule == 0) << peek->lastGranule;
     }
 }

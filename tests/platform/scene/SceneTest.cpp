@@ -193,6 +193,20 @@ TEST_F(Scenes, AnObjectDestroyedWhileTheNewSceneWakesNeverStarts) {
     EXPECT_EQ(Journal::get().lines, (Lines{"Dup.Awake", "Dup.OnEnable", "Dup.OnDisable", "Dup.OnDestroy"}));
 }
 
+TEST(DataFiles, JsonNestedPastSixtyFourLevelsIsRefused) {
+    auto nested = [](int depth) { return std::string(depth, '[') + "1" + std::string(depth, ']'); };
+    EXPECT_EQ(kv::parseJson(nested(64), "deep.json").dump(), nested(64));
+    EXPECT_EQ(kv::parseJson("{\"a\": [1, {\"b\": null}], \"a\": 2}", "dup.json").dump(), "{\"a\":2}");
+    for (const std::string& text : {nested(65), std::string(200, '[') + std::string(200, ']')}) {
+        try {
+            kv::parseJson(text, "deep.json");
+            ADD_FAILURE() << text.size() << " characters parsed";
+        } catch (const kv::DataError& e) {
+            EXPECT_EQ(std::string(e.what()), "deep.json: /: expected JSON nested at most 64 deep");
+        }
+    }
+}
+
 TEST(DataFiles, ALinkIsJudgedByWhereItLeads) {
     kv::test::TempDir data, elsewhere;
     namespace fs = std::filesystem;
