@@ -2,6 +2,10 @@
 // world 1 as the autopilot plays it, and world 1 with all 205 of its steps standing on screen.
 // Reports the median and the 99th percentile in milliseconds. Needs a display: run it under
 // xvfb-run (bench/whole_process.sh does). The sound goes to SDL's dummy driver.
+//
+// With KELVANE_FRAME_SHOTS=DIR the sound runs on the simulated clock instead, so every run draws the
+// same frames, and each benchmark writes its last frame as DIR/autoplayed.png or DIR/all-blocks.png from the window's own
+// pixels: compare the windowed picture of two builds with it.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -10,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/GameTypes.h"
@@ -32,6 +37,8 @@ double threadMs() {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
 
+const char* shotDir() { return std::getenv("KELVANE_FRAME_SHOTS"); }
+
 // A 450 x 800 window (the yardstick's) with the game in it.
 struct Windowed {
     SDL_Window* window = nullptr;
@@ -47,7 +54,7 @@ struct Windowed {
         o.dataDir = dataDir();
         o.seed = 1;
         o.window = window;
-        o.headless = false;
+        o.headless = shotDir() == nullptr;
         session = std::make_unique<kv::Session>(o);
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
@@ -64,8 +71,12 @@ struct Windowed {
     }
 };
 
-void measure(benchmark::State& state, Windowed& w) {
+void measure(benchmark::State& state, Windowed& w, const char* name) {
     std::vector<double> ms;
+    const auto last = static_cast<long long>(state.max_iterations) - 1;
+    if (const char* dir = shotDir())
+        w.session->graphics().requestScreenshot(std::string(dir) + "/" + name + ".png",
+                                                w.session->engine().time().frameCount + last);
     for (auto _ : state) {
         double t0 = threadMs();
         w.pump();
@@ -89,7 +100,7 @@ void BM_WindowedWorld1Autoplayed(benchmark::State& state) {
     w.session->scenes().loadSceneNow(5);
     autoplay::startAutoplay(*w.session);
     for (int i = 0; i < 60; ++i) w.session->step();
-    measure(state, w);
+    measure(state, w, "autoplayed");
     kv::Log::setStderr(true);
 }
 BENCHMARK(BM_WindowedWorld1Autoplayed)->Iterations(3000)->Unit(benchmark::kMicrosecond);
@@ -114,7 +125,7 @@ void BM_WindowedWorld1AllBlocksOnScreen(benchmark::State& state) {
         y += dy;
     }
     for (int i = 0; i < 10; ++i) w.session->step();
-    measure(state, w);
+    measure(state, w, "all-blocks");
     kv::Log::setStderr(true);
 }
 BENCHMARK(BM_WindowedWorld1AllBlocksOnScreen)->Iterations(600)->Unit(benchmark::kMicrosecond);

@@ -69,12 +69,17 @@ public:
     // This component as a T, or null: dynamic_cast's answer, remembered per concrete type.
     template <class T>
     T* as() {
-        const void* key = &CastKey<T>::id;
-        CastTable& table = castTable();
-        for (auto& [k, offset] : table.offsets)
-            if (k == key) return offset == CastTable::kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(this) + offset);
+        const std::size_t id = castId<T>();
+        CastTable& table = castTable_ ? *castTable_ : castTable();
+        if (id < table.offsets.size()) {
+            const std::ptrdiff_t offset = table.offsets[id];
+            if (offset == CastTable::kNotA) return nullptr;
+            if (offset != CastTable::kUnknown) return reinterpret_cast<T*>(reinterpret_cast<char*>(this) + offset);
+        } else {
+            table.offsets.resize(id + 1, CastTable::kUnknown);
+        }
         T* t = dynamic_cast<T*>(this);
-        table.offsets.emplace_back(key, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(this) : CastTable::kNotA);
+        table.offsets[id] = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(this) : CastTable::kNotA;
         return t;
     }
     template <class T>

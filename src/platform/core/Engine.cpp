@@ -142,14 +142,31 @@ void Engine::runFixedSteps() {
 
 template <class F>
 void Engine::forEachBehaviour(const char* callback, unsigned char which, F&& fn) {
-    size_t n = objects_.size();
-    for (size_t i = 0; i < n; ++i) {
-        GameObject* o = objects_[i].get();
-        if (!o->live_ || !(o->frameCallbacks_ & which)) continue;
+    const size_t n = objects_.size();
+    auto visit = [&](GameObject* o) {
+        if (!o->live_ || !(o->frameCallbacks_ & which)) return;
         for (size_t j = 1; j < o->components_.size(); ++j) {  // 0 is the transform
             if (!o->activeInHierarchy()) break;
             Component* c = o->components_[j].get();
             if (c->enabled_ && c->started_ && (c->frameCallbacks_ & which)) dispatch(*c, callback, [&] { fn(*c); });
+        }
+    };
+    // The objects that have such a callback, while nothing comes or goes; once something does
+    // (a callback made an object or added a component), the rest of the table is walked as it is.
+    CallbackList& list = callbackLists_[which];
+    if (list.epoch != structureEpoch_) {
+        list.objects.clear();
+        for (size_t i = 0; i < n; ++i)
+            if (objects_[i]->frameCallbacks_ & which) list.objects.push_back(i);
+        list.epoch = structureEpoch_;
+    }
+    const unsigned long long epoch = structureEpoch_;
+    for (size_t k = 0; k < list.objects.size(); ++k) {
+        const size_t i = list.objects[k];
+        visit(objects_[i].get());
+        if (structureEpoch_ != epoch) {
+            for (size_t rest = i + 1; rest < n; ++rest) visit(objects_[rest].get());
+            return;
         }
     }
 }

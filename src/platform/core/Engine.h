@@ -10,6 +10,7 @@
 //   9. destruction at the end of the frame (onDisable, onDestroy)
 //  10. render (services)   11. GUI pass   12. a requested scene load
 // A throw out of any callback is logged with object, component and callback; the frame goes on.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -148,6 +149,7 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     // Moves on whenever a scene object or a component comes or goes: the lists by type are stale.
     void structureChanged() { ++structureEpoch_; }
+    unsigned long long structureEpoch() const { return structureEpoch_; }
     // Moves on whenever an object's active flag or parent changes: cached activity is stale.
     void hierarchyChanged() { ++hierarchyEpoch_; }
     unsigned long long hierarchyEpoch() const { return hierarchyEpoch_; }
@@ -176,6 +178,10 @@ private:
         }
         return cache->items;
     }
+    struct CallbackList {
+        unsigned long long epoch = 0;
+        std::vector<size_t> objects;  // indices into objects_
+    };
     struct TypeListCache {
         const void* key;
         unsigned long long epoch = 0;
@@ -221,6 +227,7 @@ private:
     size_t waitingCount_ = 0;
     std::pair<unsigned long long, unsigned long long> waitingSeenAt_{0, 0};
     mutable std::vector<std::unique_ptr<TypeListCache>> typeLists_;
+    std::array<CallbackList, kAllFrameCallbacks + 1> callbackLists_;  // by FrameCallback bits
     int logSink_ = 0;
     bool quit_ = false;
 };

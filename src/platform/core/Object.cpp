@@ -2,10 +2,16 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
 namespace kv {
+
+std::size_t nextCastId() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 std::string demangledName(const std::type_info& type) {
     int status = 0;

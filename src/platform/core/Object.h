@@ -31,7 +31,8 @@ private:
 // dynamic_cast (whose type-name compares are too slow for every lookup of every frame).
 struct CastTable {
     static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
-    std::vector<std::pair<const void*, std::ptrdiff_t>> offsets;  // (type key, offset or kNotA)
+    static constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN + 1;
+    std::vector<std::ptrdiff_t> offsets;  // by castId of the type asked for: offset, kNotA or kUnknown
 };
 
 // One address per C++ type: the key of a cast.
@@ -39,6 +40,14 @@ template <class T>
 struct CastKey {
     static constexpr char id = 0;
 };
+
+// A small number per C++ type asked for, handed out in order of first use: an index of CastTable.
+std::size_t nextCastId();
+template <class T>
+std::size_t castId() {
+    static const std::size_t id = nextCastId();
+    return id;
+}
 
 std::string demangledName(const std::type_info& type);
 

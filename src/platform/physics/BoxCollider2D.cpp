@@ -8,9 +8,14 @@
 namespace kv {
 
 Rigidbody2D* BoxCollider2D::attachedRigidbody() const {
-    for (Transform* t = &transform(); t; t = t->parent())
-        if (auto* rb = t->gameObject().getComponent<Rigidbody2D>()) return rb;
-    return nullptr;
+    // Only a new parent or a component coming or going can change the answer.
+    const Engine& e = engine();
+    const std::pair epochs{e.hierarchyEpoch(), e.structureEpoch()};
+    if (epochs == bodySeenAt_) return body_;
+    body_ = nullptr;
+    for (Transform* t = &transform(); t && !body_; t = t->parent()) body_ = t->gameObject().getComponent<Rigidbody2D>();
+    bodySeenAt_ = epochs;
+    return body_;
 }
 
 void BoxCollider2D::onEnable() {

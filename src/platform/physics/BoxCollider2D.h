@@ -6,6 +6,8 @@
 // It takes part while it is enabled on an active object and its body (if any) is simulated; the
 // physics service (Physics.h) builds its Box2D fixture before the next step and rebuilds it when the
 // shape or the body changes (which starts its contacts anew). A size not above 0 is logged once.
+#include <utility>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
@@ -55,6 +57,8 @@ private:
     Vec2 syncedPosition_;  // the own body's pose as last pushed (world xy, degrees)
     float syncedAngle_ = 0;
     bool warnedSize_ = false, warnedPose_ = false;
+    mutable Rigidbody2D* body_ = nullptr;  // attachedRigidbody() as of these epochs
+    mutable std::pair<unsigned long long, unsigned long long> bodySeenAt_{0, 0};
 };
 
 }  // namespace kv

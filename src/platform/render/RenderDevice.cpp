@@ -27,7 +27,7 @@ void logSdl(const std::string& what) { Log::error("render: " + what + ": " + SDL
 
 // --- Texture ---
 
-Texture::Texture(std::weak_ptr<void> device, SDL_Texture* texture, int w, int h, bool target, ScaleMode mode)
+Texture::Texture(std::weak_ptr<RenderDevice*> device, SDL_Texture* texture, int w, int h, bool target, ScaleMode mode)
     : device_(std::move(device)), texture_(texture), width_(w), height_(h), target_(target), scaleMode_(mode) {
     SDL_SetTextureScaleMode(texture_, toSdl(mode));
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
@@ -35,18 +35,23 @@ Texture::Texture(std::weak_ptr<void> device, SDL_Texture* texture, int w, int h,
 
 Texture::~Texture() {
     // The renderer frees its textures itself when it goes first.
-    if (!device_.expired()) SDL_DestroyTexture(texture_);
+    if (auto device = device_.lock()) {
+        if ((*device)->batchTexture_ == texture_) (*device)->flush();
+        SDL_DestroyTexture(texture_);
+    }
 }
 
 void Texture::setScaleMode(ScaleMode mode) {
     if (mode == scaleMode_) return;
+    if (auto device = device_.lock(); device && (*device)->batchTexture_ == texture_) (*device)->flush();
     scaleMode_ = mode;
     SDL_SetTextureScaleMode(texture_, toSdl(mode));
 }
 
 // --- RenderDevice ---
 
-RenderDevice::RenderDevice(SDL_Renderer* renderer) : renderer_(renderer), alive_(std::make_shared<int>(0)) {
+RenderDevice::RenderDevice(SDL_Renderer* renderer)
+    : renderer_(renderer), alive_(std::make_shared<RenderDevice*>(this)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
@@ -94,6 +99,24 @@ std::shared_ptr<Texture> RenderDevice::loadImage(const std::string& path) {
         return nullptr;
     }
     return createTexture(*image);
+}
+
+bool RenderDevice::updateTexture(Texture& texture, int x, int y, const PixelImage& image) {
+    if (texture.isTarget() || x < 0 || y < 0 || image.empty() || x + image.width > texture.width() ||
+        y + image.height > texture.height()) {
+        Log::error("render: cannot put a " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                   " image at " + std::to_string(x) + ", " + std::to_string(y) + " into a " +
+                   std::to_string(texture.width()) + " x " + std::to_string(texture.height()) +
+                   (texture.isTarget() ? " render target" : " texture"));
+        return false;
+    }
+    if (batchTexture_ == texture.sdl()) flush();
+    const SDL_Rect r{x, y, image.width, image.height};
+    if (SDL_UpdateTexture(texture.sdl(), &r, image.rgba.data(), image.width * 4) != 0) {
+        logSdl("cannot update a texture");
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<Texture> RenderDevice::createTarget(int w, int h, ScaleMode mode) {
@@ -147,7 +170,9 @@ void RenderDevice::clear(Color color) {
 void RenderDevice::drawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) {
     if (vertices.empty()) return;
     SDL_Texture* t = texture ? texture->sdl() : nullptr;
-    if (!t && !software_) {
+    if (!software_) {
+        if (t != batchTexture_) flush();
+        batchTexture_ = t;
         const int base = static_cast<int>(batchVertices_.size());
         batchVertices_.insert(batchVertices_.end(), vertices.begin(), vertices.end());
         if (indices.empty())
@@ -230,10 +255,13 @@ void RenderDevice::drawFilledImage(const Texture* image, const Rect& local, cons
 
 void RenderDevice::flush() {
     if (batchVertices_.empty()) return;
+    SDL_Texture* t = batchTexture_;
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     const Vertex& v0 = batchVertices_.front();
-    SDL_RenderGeometryRaw(renderer_, nullptr, &v0.position.x, sizeof(Vertex), reinterpret_cast<const SDL_Color*>(&v0.color),
-                          sizeof(Vertex), nullptr, sizeof(Vertex), static_cast<int>(batchVertices_.size()),
+    SDL_RenderGeometryRaw(renderer_, t, &v0.position.x, sizeof(Vertex), reinterpret_cast<const SDL_Color*>(&v0.color),
+                          sizeof(Vertex), t ? &v0.uv.x : nullptr, sizeof(Vertex), static_cast<int>(batchVertices_.size()),
                           batchIndices_.data(), static_cast<int>(batchIndices_.size()), sizeof(int));
+    batchTexture_ = nullptr;
     batchVertices_.clear();
     batchIndices_.clear();
 }

@@ -10,7 +10,7 @@
 // local frame, a Transform2D that places it, and a colour that multiplies it.
 //
 // Textures made here hold the device weakly: one that outlives its device frees nothing twice,
-// but must not be drawn. Failures (a bad image file, a target the driver cannot make) are logged
+// but must not be drawn. One freed while drawing that uses it still waits is drawn first. Failures (a bad image file, a target the driver cannot make) are logged
 // with the "render:" tag and answered with an empty pointer or false; nothing throws.
 #include <memory>
 #include <span>
@@ -26,6 +26,8 @@ struct SDL_Window;
 struct SDL_Surface;
 
 namespace kv {
+
+class RenderDevice;
 
 // A vertex of drawGeometry: pixel position, colour, texture coordinate (0..1, v down).
 struct Vertex {
@@ -52,9 +54,9 @@ public:
 
 private:
     friend class RenderDevice;
-    Texture(std::weak_ptr<void> device, SDL_Texture* texture, int w, int h, bool target, ScaleMode mode);
+    Texture(std::weak_ptr<RenderDevice*> device, SDL_Texture* texture, int w, int h, bool target, ScaleMode mode);
 
-    std::weak_ptr<void> device_;
+    std::weak_ptr<RenderDevice*> device_;
     SDL_Texture* texture_;
     int width_;
     int height_;
@@ -79,6 +81,9 @@ public:
     // Textures. An image is drawn blended; its scale mode defaults to linear.
     std::shared_ptr<Texture> createTexture(const PixelImage& image, ScaleMode mode = ScaleMode::Linear);
     std::shared_ptr<Texture> loadImage(const std::string& path);  // PNG or BMP
+    // Replaces the pixels of `texture` (an image, not a target) at x, y with `image`, which must
+    // lie inside it. False (logged) when it does not.
+    bool updateTexture(Texture& texture, int x, int y, const PixelImage& image);
     // Contents start undefined; clear before drawing when that matters.
     std::unique_ptr<Texture> createTarget(int w, int h, ScaleMode mode);
 
@@ -119,22 +124,25 @@ protected:
     // Back ends call this in their destructor before the renderer's surface or window goes.
     void destroyRenderer();
 
-    // Plain-colour triangles wait and go to SDL in one call, until something else is drawn or the
-    // target, clip or frame changes (not on the software renderer, which draws each shape as well
-    // alone and whose output stays exactly as it was). This sends what waits.
+    // Triangles of one texture (or of plain colour) wait and go to SDL in one call, until another
+    // texture is drawn or the target, clip or frame changes (not on the software renderer, which
+    // draws each shape as well alone and whose output stays exactly as it was). This sends what
+    // waits.
     void flush();
 
 private:
+    friend class Texture;
     void drawFan(const Fan& fan, const Texture* texture, const Transform2D& transform, Color8 color,
                  const Rect* local, const Rect* uv);
 
     SDL_Renderer* renderer_;
-    std::shared_ptr<int> alive_;  // textures hold it weakly
+    std::shared_ptr<RenderDevice*> alive_;  // textures hold it weakly
     Texture* target_ = nullptr;
     bool software_ = false;
     Fan fan_;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
+    SDL_Texture* batchTexture_ = nullptr;  // of what waits; null: plain colour
     std::vector<Vertex> batchVertices_;
     std::vector<int> batchIndices_;
 };

@@ -19,6 +19,11 @@ namespace kv {
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr int kMaxSize = 512;
+// A power of two, so that glyph corners fall on exact texture coordinates and the software renderer
+// copies exactly the glyph's pixels. Glyphs keep a transparent pixel between them, so that a scaled
+// glyph does not pick up its neighbour's edge.
+constexpr int kPageSide = 512;
+constexpr int kGap = 1;
 }  // namespace
 
 void decodeUtf8(std::string_view text, std::vector<char32_t>& out) {
@@ -95,12 +100,44 @@ TextRenderer::TextRenderer(RenderDevice& device, std::string fontPath) : device_
 
 TextRenderer::~TextRenderer() {
     glyphs_.clear();
+    pages_.clear();
     for (auto& [size, f] : fonts_)
         if (f) TTF_CloseFont(f);
     TTF_Quit();
 }  // the mapping goes after the fonts that read it
 
-void TextRenderer::clearCache() { glyphs_.clear(); }
+void TextRenderer::clearCache() {
+    glyphs_.clear();
+    pages_.clear();
+}
+
+void TextRenderer::place(const PixelImage& image, Glyph& g) {
+    g.width = image.width;
+    g.height = image.height;
+    if (image.width > kPageSide - kGap || image.height > kPageSide - kGap) {
+        g.texture = device_.createTexture(image, ScaleMode::Linear);
+        g.uv = {0, 0, 1, 1};
+        return;
+    }
+    Page* page = pages_.empty() ? nullptr : &pages_.back();
+    if (page && page->x + image.width + kGap > kPageSide) {  // the next row
+        page->x = 0;
+        page->y += page->rowHeight;
+        page->rowHeight = 0;
+    }
+    if (!page || page->y + image.height + kGap > kPageSide) {
+        auto texture = device_.createTexture(PixelImage(kPageSide, kPageSide), ScaleMode::Linear);
+        if (!texture) return;
+        page = &pages_.emplace_back(Page{std::move(texture)});
+    }
+    const int x = page->x + kGap, y = page->y + kGap;
+    if (!device_.updateTexture(*page->texture, x, y, image)) return;
+    g.texture = page->texture;
+    constexpr float side = kPageSide;
+    g.uv = {x / side, y / side, image.width / side, image.height / side};
+    page->x += image.width + kGap;
+    page->rowHeight = std::max(page->rowHeight, image.height + kGap);
+}
 
 TTF_Font* TextRenderer::font(int size) {
     size = std::clamp(size, 1, kMaxSize);
@@ -131,7 +168,7 @@ const TextRenderer::Glyph* TextRenderer::glyph(TTF_Font* f, int size, char32_t c
             const auto row = static_cast<std::size_t>(rgba->w) * 4;
             for (int y = 0; y < rgba->h; ++y)
                 std::memcpy(&image.rgba[y * row], static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, row);
-            if (!image.empty()) g.texture = device_.createTexture(image, ScaleMode::Linear);
+            if (!image.empty()) place(image, g);
             SDL_FreeSurface(rgba);
         }
         SDL_FreeSurface(s);
@@ -206,9 +243,8 @@ void TextRenderer::draw(std::string_view text, const Rect& local, const TextStyl
             if (prev) pen += static_cast<float>(TTF_GetFontKerningSizeGlyphs32(f, prev, cp));
             const Glyph* g = glyph(f, size, cp);
             if (g->texture) {
-                const Rect quad{pen + g->offsetX, top, static_cast<float>(g->texture->width()),
-                                static_cast<float>(g->texture->height())};
-                device_.drawImage(*g->texture, quad, transform, style.color);
+                const Rect quad{pen + g->offsetX, top, static_cast<float>(g->width), static_cast<float>(g->height)};
+                device_.drawImage(*g->texture, quad, transform, style.color, g->uv);
             }
             pen += static_cast<float>(g->advance);
             prev = cp;

@@ -1,8 +1,9 @@
 #pragma once
 // Text with SDL_ttf: one TrueType file, opened lazily at each pixel size asked for. Every glyph is
-// rasterised once per size into a white texture and cached; a draw lays the glyphs out with the
-// font's advances and kerning and tints them, so texts that change every frame (counters) cost no
-// rasterising once their glyphs are known.
+// rasterised once per size, white, into a shared atlas texture and cached; a draw lays the glyphs
+// out with the font's advances and kerning and tints them, so texts that change every frame
+// (counters) cost no rasterising once their glyphs are known, and the glyphs of all texts go to the
+// device as quads of one texture, which it draws in one call on a hardware renderer.
 //
 // Layout: lines break at '\n' and, with `wrap`, between words that would cross the rectangle's width
 // (a word longer than the width overflows). The block of lines is aligned inside the rectangle;
@@ -56,9 +57,16 @@ public:
 
 private:
     struct Glyph {
-        std::shared_ptr<Texture> texture;  // null for blank glyphs
+        std::shared_ptr<Texture> texture;  // an atlas page, or its own for a big glyph; null for blank glyphs
+        Rect uv;                           // where it lies in `texture`
+        int width = 0, height = 0;
         int offsetX = 0;
         int advance = 0;
+    };
+    // Glyphs are packed left to right in rows (shelves) as tall as their tallest glyph.
+    struct Page {
+        std::shared_ptr<Texture> texture;
+        int x = 0, y = 0, rowHeight = 0;
     };
     struct Line {
         std::size_t begin = 0, end = 0;  // into codepoints_
@@ -68,6 +76,7 @@ private:
     _TTF_Font* font(int size);
     const Glyph* glyph(_TTF_Font* f, int size, char32_t codepoint);
     float advance(_TTF_Font* f, int size, char32_t prev, char32_t codepoint);
+    void place(const PixelImage& image, Glyph& g);
     void layout(_TTF_Font* f, int size, std::string_view text, float wrapWidth);
 
     struct MappedFile;
@@ -77,6 +86,7 @@ private:
     std::unique_ptr<MappedFile> file_;  // the font file, mapped once for every size
     std::map<int, _TTF_Font*> fonts_;   // null: failed to open at that size
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
+    std::vector<Page> pages_;
     std::vector<char32_t> codepoints_;
     std::vector<Line> lines_;
 };

@@ -13,6 +13,7 @@
 #include "platform/audio/AudioAnalyser.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/app/Session.h"
 #include "platform/core/Log.h"
 #include "support/Headless.h"
 
@@ -346,6 +347,39 @@ TEST_F(AudioScenes, TheAnalyserBandsFollowTheSourcesItListensTo) {
     game().engine().destroy(source("High").gameObject());
     for (int i = 0; i < 60; ++i) frame();
     EXPECT_EQ(bands->bandLevel(5), 0.0f);
+}
+
+// As the game runs headless (nothing mixed that nobody reads): a cosmetic analyser rests while
+// nothing drawn will be seen, so the frames mix nothing, and it hears its source again from the
+// frame a screenshot is asked for. One that is not cosmetic always hears it.
+TEST_F(AudioScenes, ACosmeticAnalyserRestsWhileNothingDrawnWillBeSeen) {
+    game_.reset();  // one engine at a time
+    SessionOptions o;
+    o.dataDir = root_;
+    o.seed = 1;
+    Session session(o);
+    session.scenes().loadSceneText(R"({"objects": [
+      {"name": "Low", "components": [{"type": "AudioSource", "clip": "low.ogg", "loop": true}]},
+      {"name": "Looks", "components": [{"type": "AudioAnalyser", "sources": ["Low:AudioSource"], "cosmetic": true}]}
+    ]})", "cosmetic");
+    auto& audio = *session.engine().service<Audio>();
+    auto* looks = session.engine().find("Looks")->getComponent<AudioAnalyser>();
+    for (int i = 0; i < 5; ++i) session.step();
+    EXPECT_EQ(looks->bandLevel(1), 0.0f);
+    EXPECT_FALSE(audio.mixer().listened());
+    EXPECT_EQ(peak(audio.headlessOutput()->lastSamples()), 0.0f);
+
+    session.graphics().requestScreenshot(dir_.path("shot.png"), 20);
+    for (int i = 0; i < 3; ++i) session.step();
+    EXPECT_GT(looks->bandLevel(1), 0.1f);
+    EXPECT_GT(peak(audio.headlessOutput()->lastSamples()), 0.2f);
+
+    session.scenes().loadSceneText(R"({"objects": [
+      {"name": "Low", "components": [{"type": "AudioSource", "clip": "low.ogg", "loop": true}]},
+      {"name": "Bands", "components": [{"type": "AudioAnalyser", "sources": ["Low:AudioSource"]}]}
+    ]})", "plain");
+    for (int i = 0; i < 40; ++i) session.step();  // past the screenshot
+    EXPECT_GT(session.engine().find("Bands")->getComponent<AudioAnalyser>()->bandLevel(1), 0.1f);
 }
 
 TEST_F(AudioScenes, TwoRunsOfTheSameSceneGiveTheSameSamples) {

@@ -59,6 +59,28 @@ TEST(RenderImage, TexturedQuadShowsTheImageUprightAndTinted) {
     EXPECT_EQ(img.at(185, 45), (Color8{0, 255, 255, 255})) << "and leaves white cyan";
 }
 
+TEST(RenderImage, UpdatingATexturePutsTheImageInPlaceAndRefusesWhatDoesNotFit) {
+    auto device = offscreen(40, 40);
+    auto tex = device->createTexture(solid(4, 4, kBlue), ScaleMode::Nearest);
+    ASSERT_TRUE(tex);
+    EXPECT_TRUE(device->updateTexture(*tex, 2, 1, solid(2, 2, kRed)));
+    LogCapture log;
+    Log::setStderr(false);
+    EXPECT_FALSE(device->updateTexture(*tex, 3, 0, solid(2, 2, kGreen)));
+    EXPECT_FALSE(device->updateTexture(*tex, -1, 0, solid(1, 1, kGreen)));
+    auto target = device->createTarget(4, 4, ScaleMode::Nearest);
+    EXPECT_FALSE(device->updateTexture(*target, 0, 0, solid(1, 1, kGreen)));
+    Log::setStderr(true);
+    EXPECT_EQ(log.count("cannot put a 2 x 2 image at 3, 0 into a 4 x 4 texture"), 1);
+    EXPECT_EQ(log.count("render target"), 1);
+    device->clear({0, 0, 0, 1});
+    device->drawImage(*tex, {0, 0, 40, 40}, {});
+    const PixelImage img = device->readPixels();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(img.at(x * 10 + 5, y * 10 + 5), x >= 2 && y >= 1 && y <= 2 ? kRed : kBlue) << x << ", " << y;
+}
+
 struct FillPixelsCase {
     const char* name;
     Fill fill;

@@ -85,6 +85,27 @@ TEST_F(RenderText, GlyphsAreRasterisedOncePerSize) {
     EXPECT_EQ(text.cachedGlyphs(), 4u);
 }
 
+// Glyphs share atlas textures; packing them must not move or clip a glyph, however full the atlas.
+TEST_F(RenderText, AGlyphLooksTheSameAfterTheAtlasFillsUp) {
+    const TextStyle style{40, {1, 1, 1, 1}};
+    const Rect r{10, 10, 380, 180};
+    device->clear({0, 0, 0, 1});
+    text.draw("Qg", r, style);
+    const PixelImage alone = device->readPixels();
+
+    TextRenderer busy{*device};
+    // Big glyphs of many letters fill several atlas pages and a glyph too big for one.
+    std::string letters;
+    for (char c = 'A'; c <= 'Z'; ++c) letters += c;
+    for (int size : {90, 150, 200, 300, 511}) busy.draw(letters, r, {size});
+    busy.draw("W", r, {512});
+    device->clear({0, 0, 0, 1});
+    busy.draw("Qg", r, style);
+    const PixelImage later = device->readPixels();
+    EXPECT_EQ(alone.rgba, later.rgba);
+    EXPECT_GT(litPixels(later, kBlack).count, 200);
+}
+
 TEST_F(RenderText, WrapsBetweenWordsAndBreaksAtNewlines) {
     const Vec2 one = text.measure("one two three four", 20);
     const Vec2 wrapped = text.measure("one two three four", 20, one.x * 0.6f);
