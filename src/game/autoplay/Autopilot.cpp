@@ -125,21 +125,21 @@ bool Autopilot::playing(Situation& s) {
     s.fixedDt = engine_.time().fixedDeltaTime;
     s.fixedSteps = engine_.fixedSteps();
 
-    // Most objects carry no collider: that is asked first, and each component once.
-    for (auto& o : engine_.objects()) {
-        colliders_.clear();
-        for (auto& part : o->components())
-            if (auto* c = part->as<kv::BoxCollider2D>()) colliders_.push_back(c);
-        if (colliders_.empty() || o.get() == &self || !o->activeInHierarchy() || o->tag() == "CenterLine" ||
-            o->tag() == "Finish")
-            continue;
-        bool crystal = o->getComponent<CrystallsL2B>() != nullptr;
-        std::optional<float> speed;
-        for (auto* c : colliders_) {
-            if (!c->enabled() || (c->isTrigger && !crystal)) continue;
-            if (!speed) speed = fallSpeed(*o);
-            (c->isTrigger ? s.crystals : s.hazards).push_back(worldBox(*c, *speed));
+    // An object's colliders come one after the other: what belongs to the object is asked once.
+    const kv::GameObject* last = nullptr;
+    bool skip = false, crystal = false;
+    std::optional<float> speed;
+    for (auto* c : engine_.findObjectsOfType<kv::BoxCollider2D>()) {
+        const kv::GameObject& o = c->gameObject();
+        if (&o != last) {
+            last = &o;
+            skip = &o == &self || o.tag() == "CenterLine" || o.tag() == "Finish";
+            crystal = !skip && o.getComponent<CrystallsL2B>() != nullptr;
+            speed.reset();
         }
+        if (skip || !c->enabled() || (c->isTrigger && !crystal)) continue;
+        if (!speed) speed = fallSpeed(o);
+        (c->isTrigger ? s.crystals : s.hazards).push_back(worldBox(*c, *speed));
     }
     return true;
 }

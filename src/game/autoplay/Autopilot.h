@@ -21,13 +21,11 @@
 #include <deque>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "game/autoplay/Forecast.h"
 #include "platform/core/Engine.h"
 
 namespace kv {
-class BoxCollider2D;
 class Physics;
 class Session;
 }
@@ -60,7 +58,6 @@ private:
     kv::Engine& engine_;
     kv::Physics* physics_ = nullptr;  // the engine's, found once
     LookAhead lookAhead_;
-    std::vector<kv::BoxCollider2D*> colliders_;  // one object's, while the scene is read
     Plan plan_;
     bool held_ = false;
     int holdFrames_ = 0;    // frames the current press still has to be held

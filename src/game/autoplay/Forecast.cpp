@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace autoplay {
 namespace {
@@ -45,9 +47,10 @@ struct Rows {
     std::vector<std::pair<int, int>> level;  // per box, the first and last frame in the rows it is level
     std::vector<uint64_t> bits;
     int words = 0, frames = 0;
-    int last = -1;  // the last frame in which one is level (1 << 30: past the rows)
+    int last = -1;  // the last frame in which one is level
 
-    void build(int rows) {
+    // Bits for the frames before `rows` (those of resting on the line), levels up to `reach`.
+    void build(int rows, int reach) {
         frames = rows;
         words = static_cast<int>((boxes.size() + 63) / 64);
         bits.assign(static_cast<size_t>(frames) * static_cast<size_t>(words), 0);
@@ -55,14 +58,13 @@ struct Rows {
         last = -1;
         for (size_t i = 0; i < boxes.size(); ++i) {
             const Timed& t = boxes[i];
-            if (!(t.kFrom < frames) || !(t.kTo > 0)) continue;
-            int k = static_cast<int>(std::floor(std::max(t.kFrom, -1.0))) + 1;
-            level[i].first = k;
-            for (; k < frames && k < t.kTo; ++k) {
-                bits[static_cast<size_t>(k * words) + i / 64] |= uint64_t{1} << (i % 64);
-                level[i].second = k;
-            }
-            if (level[i].second >= level[i].first) last = std::max(last, t.kTo < frames ? level[i].second : 1 << 30);
+            if (!(t.kFrom < reach) || !(t.kTo > 0)) continue;
+            // Whole frames k with kFrom < k < kTo.
+            int first = static_cast<int>(std::floor(std::max(t.kFrom, -1.0))) + 1;
+            int end = static_cast<int>(std::ceil(std::min(t.kTo, static_cast<double>(reach))));
+            level[i] = {first, end - 1};
+            for (int k = first; k < std::min(end, frames); ++k) bits[static_cast<size_t>(k * words) + i / 64] |= uint64_t{1} << (i % 64);
+            if (end > first) last = std::max(last, end - 1);
         }
     }
     // Calls f on the boxes that may be level with the marker in frame k until it returns true.
@@ -96,7 +98,7 @@ struct Trajectory {
     static constexpr size_t kHead = 8;  // frames packed into `head`
     static uint64_t pack(const uint8_t* steps, size_t n) {
         uint64_t h = 0;
-        for (size_t i = 0; i < n; ++i) h = h << 8 | steps[i];
+        std::memcpy(&h, steps, std::min(n, kHead));
         return h;
     }
 
@@ -108,6 +110,8 @@ struct Trajectory {
     };
     std::vector<Point> points;
     std::vector<int> firstPoint;  // per frame after the press, its first point (one more at the end)
+    // The largest distance of a point; the first point is on the line, and none is nearer.
+    float farthest = std::numeric_limits<float>::lowest();
     int landFrame = kJumpFrames;  // frames after the press
     int remLand = 0;              // the jump's cool-down left at the landing, in frame decrements
 };
@@ -183,14 +187,14 @@ class Search {
 public:
     Search(const Situation& s, int horizon, Memory& memory) : s_(s), horizon_(horizon), mem_(memory), clock_(s.fixedSteps) {
         mem_.begin(horizon_);
-        const int rows = horizon_ + kJumpFrames + 1;
         timed(s.hazards, kMarginX, kMarginY, mem_.hazards);
         timed(s.crystals, -kCrystalInset, -kCrystalInset, mem_.crystals);
         remPlace_ = std::min(decrementsUntilReady(s.body.placeCooldown, s.frameDt), kRem - 1);
         mem_.steps.assign(static_cast<size_t>(horizon_ + kScheduled + 1), 0);
         mem_.trajectoryOf.assign(static_cast<size_t>(horizon_), -1);
-        mem_.hazards.build(rows);
-        mem_.crystals.build(rows);
+        // Resting meets the blocks of frames 0 to horizon - 1; a jump reaches kJumpFrames further.
+        mem_.hazards.build(horizon_, horizon_ + kJumpFrames);
+        mem_.crystals.build(horizon_, horizon_ + kJumpFrames);
         const Body& b = s.body;
         Trajectory::Setup setup{b.rest, b.jumpForce, b.mass, b.gravity, s.fixedDt, s.frameDt, b.jumpCooldown};
         // A search adds at most one path for each of its frames; between searches the list is
@@ -320,9 +324,9 @@ private:
             if (n > 0) stepsIn(static_cast<int>(from + n) - 1);
             return Trajectory::pack(mem_.steps.data() + from, n);
         }
-        uint64_t h = 0;
-        for (size_t i = 0; i < n; ++i) h = h << 8 | static_cast<uint8_t>(stepsIn(m + 1 + static_cast<int>(i)));
-        return h;
+        uint8_t steps[Trajectory::kHead] = {};
+        for (size_t i = 0; i < n; ++i) steps[i] = static_cast<uint8_t>(stepsIn(m + 1 + static_cast<int>(i)));
+        return Trajectory::pack(steps, n);
     }
     // Whether the frames after m have these physics steps.
     bool stepsAhead(int m, const std::vector<uint8_t>& steps) {
@@ -364,6 +368,7 @@ private:
             t.firstPoint.push_back(static_cast<int>(t.points.size()));
             for (int i = 0; i < std::max(n, 1) && !landed; ++i) {
                 t.points.push_back({d, f});
+                t.farthest = std::max(t.farthest, d);
                 if (n == 0) break;
                 v += ((first ? force : 0.0f) - b.gravity) * s_.fixedDt;
                 first = false;
@@ -404,7 +409,16 @@ private:
         auto at = [&](int i) { return std::pair{side * t.points[static_cast<size_t>(i)].d, m + t.points[static_cast<size_t>(i)].frame - 1}; };
         const Rows& hazards = mem_.hazards;
         int hit = static_cast<int>(t.points.size());  // the first point that meets a block
+        const int lastK = m + frames - 1;
+        // The points lie between the line and the farthest one: a box beside that span is never met.
+        const float hw = s_.body.halfWidth;
+        const float nearX = side * s_.body.rest, farX = side * t.farthest;
+        auto beside = [&](const Timed& b) {
+            return side > 0 ? !(nearX - hw < b.box.right) || !(farX + hw > b.box.left)
+                            : !(farX - hw < b.box.right) || !(nearX + hw > b.box.left);
+        };
         for (size_t h = 0; h < hazards.boxes.size(); ++h) {
+            if (hazards.level[h].second < m || hazards.level[h].first > lastK || beside(hazards.boxes[h])) continue;
             auto [from, to] = pointsLevel(hazards.level[h]);
             for (int i = from; i < std::min(to, hit); ++i) {
                 auto [x, k] = at(i);
@@ -421,6 +435,7 @@ private:
         }
         const Rows& crystals = mem_.crystals;
         for (size_t c = 0; c < crystals.boxes.size(); ++c) {
+            if (beside(crystals.boxes[c])) continue;
             auto [from, to] = pointsLevel(crystals.level[c]);
             for (int i = from; i < to; ++i) {
                 auto [x, k] = at(i);
@@ -476,16 +491,19 @@ private:
         // is better.
         if (m >= horizon_ || (m >= lastRestHit_[side > 0] && m > mem_.crystals.last)) return Value{horizon_, 0, 0};
         Memory::Entry& e = mem_.memo[(static_cast<size_t>(m) * 2 + (side > 0)) * kRemSlots + static_cast<size_t>(std::max(rem - 1, 0))];
-        if (e.search == mem_.search) return e.value;
+        if (e.search != mem_.search) {
+            e.value = search(m, side, rem);  // `e` still stands: the tables do not grow during a search
+            e.search = mem_.search;
+        }
+        return e.value;
+    }
+    [[gnu::noinline]] Value search(int m, int side, int rem) {
         Value best = after(m, side, rem, Action::Wait);
         for (Action a : {Action::Cross, Action::Jump}) {
             if (settled(m, best)) break;
             Value v = after(m, side, rem, a);
             if (v.better(best)) best = v;
         }
-        // `e` still stands: the tables do not grow during a search.
-        e.search = mem_.search;
-        e.value = best;
         return best;
     }
 
