@@ -1,5 +1,6 @@
 // Main-thread CPU time of a windowed frame (thread CPU clock, so waiting on vsync does not count):
-// world 1 as the autopilot plays it, and world 1 with all 205 of its steps standing on screen.
+// world 1 as the autopilot plays it, and world 1 with all 205 of its steps standing on screen; and
+// of the frames from a restart to the next press the game takes.
 // Reports the median and the 99th percentile in milliseconds. Needs a display: run it under
 // xvfb-run (bench/whole_process.sh does). The sound goes to SDL's dummy driver.
 //
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "game/autoplay/Autopilot.h"
 #include "game/run/GameManager.h"
 #include "game/run/Obstacle.h"
+#include "game/run/UIManager.h"
 #include "platform/app/Session.h"
 #include "platform/core/Log.h"
 
@@ -129,5 +132,83 @@ void BM_WindowedWorld1AllBlocksOnScreen(benchmark::State& state) {
     kv::Log::setStderr(true);
 }
 BENCHMARK(BM_WindowedWorld1AllBlocksOnScreen)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// Restart to the next accepted press: a run is started with a tap and ended by the game over that
+// a collision would call; R restarts it (as the restart button would), and a tap two frames later
+// (the pointer is up for the frame between, as a player's would be) starts the next run. Measured
+// is the main-thread CPU of the frame that handles R plus that of the frame whose input step takes
+// the tap and starts the run; `frames` counts the frames from R to that one (3 when the game takes
+// the first tap). The frames of the runs themselves are not measured.
+void BM_WindowedWorld1RestartToNextPress(benchmark::State& state) {
+    registerGameTypes();
+    kv::Log::setStderr(false);
+    Windowed w;
+    if (!w.session) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    w.session->scenes().loadSceneNow(5);
+    for (int i = 0; i < 30; ++i) w.session->step();
+    auto& engine = w.session->engine();
+    auto& in = engine.input();
+    const kv::Vec2 field{std::round(in.screenWidth() * 0.25f), std::round(in.screenHeight() * 0.3f)};
+    auto* run = engine.findObjectOfType<GameManager>();
+    UIManager* ui = run ? run->uIManager.get() : nullptr;
+    if (!ui) {
+        state.SkipWithError("world 1 has no run controller");
+        return;
+    }
+    auto timedStep = [&] {
+        const double t0 = threadMs();
+        w.pump();
+        w.session->step();
+        return threadMs() - t0;
+    };
+    std::vector<double> total, restart;
+    int frames = 0;
+    for (auto _ : state) {
+        in.queue({kv::InputEvent::Down, field, {}});
+        for (int i = 0; i < 20; ++i) {
+            w.session->step();
+            if (i == 0) in.queue({kv::InputEvent::Up, {}, {}});
+        }
+        if (ui->gameState != GameState::PLAYING) {
+            state.SkipWithError("the tap did not start a run");
+            break;
+        }
+        run->GameOver();
+        for (int i = 0; i < 60; ++i) w.session->step();  // the autopilot's wait on the game-over panel
+        in.queue({kv::InputEvent::KeyDown, {}, "R"});
+        const double r = timedStep();
+        in.queue({kv::InputEvent::KeyUp, {}, "R"});
+        double t = r;
+        int n = 1;
+        for (; ui->gameState != GameState::PLAYING && n < 120; n += 2) {
+            w.session->step();  // the pointer is up
+            in.queue({kv::InputEvent::Down, field, {}});
+            t += timedStep();
+            in.queue({kv::InputEvent::Up, {}, {}});
+        }
+        w.session->step();
+        if (ui->gameState != GameState::PLAYING) {
+            state.SkipWithError("no press was taken within 120 frames of the restart");
+            break;
+        }
+        restart.push_back(r);
+        total.push_back(t);
+        frames += n;
+    }
+    kv::Log::setStderr(true);
+    if (total.empty()) return;
+    auto pct = [](std::vector<double>& v, int p) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, v.size() * static_cast<std::size_t>(p) / 100)];
+    };
+    state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(total.size());
+    state.counters["restart_p99_ms"] = pct(restart, 99);
+    state.counters["p50_ms"] = pct(total, 50);
+    state.counters["p99_ms"] = pct(total, 99);
+}
+BENCHMARK(BM_WindowedWorld1RestartToNextPress)->Iterations(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

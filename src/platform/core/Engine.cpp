@@ -417,12 +417,11 @@ void Engine::removeTree(GameObject& root) {
     }
     std::vector<GameObject*> tree;
     collectTree(root, tree);
-    for (auto* o : tree) o->destroyRequested_ = true;
-    std::sort(tree.begin(), tree.end());
+    for (auto* o : tree) o->destroyRequested_ = o->removing_ = true;
     std::vector<std::unique_ptr<GameObject>> dying;
     for (auto* list : {&objects_, &prototypes_}) {
         for (auto& p : *list)
-            if (std::binary_search(tree.begin(), tree.end(), p.get())) dying.push_back(std::move(p));
+            if (p->removing_) dying.push_back(std::move(p));
         std::erase_if(*list, [](auto& p) { return !p; });
     }
     structureChanged();

@@ -78,11 +78,18 @@ public:
         services_.push_back(std::move(s));
         return ref;
     }
+    // The first service that is an S; the answer is kept while the list of services stays as it is.
     template <class S>
     S* service() const {
+        const size_t id = castId<S>();
+        if (id < serviceCache_.size() && serviceCache_[id].first == services_.size())
+            return static_cast<S*>(serviceCache_[id].second);
+        S* found = nullptr;
         for (auto& s : services_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<S*>(s.get()))) break;
+        if (id >= serviceCache_.size()) serviceCache_.resize(id + 1, {SIZE_MAX, nullptr});
+        serviceCache_[id] = {services_.size(), found};
+        return found;
     }
 
     // --- objects ---
@@ -213,6 +220,7 @@ private:
     FixedStepClock fixedSteps_;
     std::vector<double> recentDeltas_;
     std::vector<std::unique_ptr<Service>> services_;
+    mutable std::vector<std::pair<size_t, void*>> serviceCache_;  // by castId: (services_.size(), answer)
     std::vector<std::unique_ptr<GameObject>> objects_;     // live scene objects, creation order
     std::vector<std::unique_ptr<GameObject>> prototypes_;  // template trees and dormant ones
     std::vector<Ref<Component>> pendingStart_;

@@ -92,6 +92,7 @@ private:
     bool prototype_ = false;  // a template's tree: never in the scene, never called back
     bool destroyRequested_ = false;
     bool surviveLoads_ = false;
+    bool removing_ = false;  // its tree is leaving the engine's tables now
     bool live_ = false;  // creation callbacks delivered (or due on activation)
     long long serial_ = 0;
     // activeInHierarchy as of the engine's hierarchy epoch `activeEpoch_` (any activation or

@@ -56,6 +56,7 @@ RenderDevice::RenderDevice(SDL_Renderer* renderer)
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    targetSize_ = outputSize();
 }
 
 RenderDevice::~RenderDevice() { destroyRenderer(); }
@@ -144,6 +145,7 @@ void RenderDevice::setTarget(Texture* target) {
         return;
     }
     target_ = target;
+    targetSize_ = targetSize();
 }
 
 PixelSize RenderDevice::targetSize() const { return target_ ? target_->size() : outputSize(); }
@@ -234,8 +236,17 @@ void RenderDevice::drawFan(const Fan& fan, const Texture* texture, const Transfo
     drawGeometry(texture, vertices_, indices_);
 }
 
+bool RenderDevice::unseen(const Rect& local, const Transform2D& transform) const {
+    // The circle round the rectangle holds it however it is turned; a pixel of margin covers rounding.
+    const Vec2 c = transform.apply(local.centre());
+    const float r = 0.5f * std::hypot(local.w * transform.scale.x, local.h * transform.scale.y) + 1;
+    return c.x + r < 0 || c.y + r < 0 || c.x - r > static_cast<float>(targetSize_.w) ||
+           c.y - r > static_cast<float>(targetSize_.h);
+}
+
 void RenderDevice::fillShape(Shape shape, const Rect& local, const Transform2D& transform, Color color,
                              float cornerRadius) {
+    if (unseen(local, transform)) return;
     const float scale = std::max(std::abs(transform.scale.x), std::abs(transform.scale.y));
     const float radius = shape == Shape::Circle ? std::max(std::abs(local.w), std::abs(local.h)) / 2 : cornerRadius;
     shapeOutline(shape, local, cornerRadius, arcSegments(radius * scale), fan_);
@@ -249,6 +260,7 @@ void RenderDevice::drawImage(const Texture& image, const Rect& local, const Tran
 
 void RenderDevice::drawFilledImage(const Texture* image, const Rect& local, const Transform2D& transform, Color tint,
                                    const Fill& fill, const Rect& uv) {
+    if (unseen(local, transform)) return;
     fillOutline(fill, fan_);
     drawFan(fan_, image, transform, toColor8(tint), &local, &uv);
 }
@@ -339,6 +351,7 @@ WindowRenderDevice::~WindowRenderDevice() { destroyRenderer(); }
 void WindowRenderDevice::present() {
     flush();
     SDL_RenderPresent(sdl());
+    frameDone();
 }
 
 // --- OffscreenRenderDevice ---
@@ -377,6 +390,7 @@ OffscreenRenderDevice::~OffscreenRenderDevice() {
 void OffscreenRenderDevice::present() {
     flush();
     SDL_RenderFlush(sdl());
+    frameDone();
 }
 
 }  // namespace kv

@@ -123,6 +123,8 @@ protected:
     explicit RenderDevice(SDL_Renderer* renderer);
     // Back ends call this in their destructor before the renderer's surface or window goes.
     void destroyRenderer();
+    // Back ends call this after a present: the window may have changed size.
+    void frameDone() { targetSize_ = targetSize(); }
 
     // Triangles of one texture (or of plain colour) wait and go to SDL in one call, until another
     // texture is drawn or the target, clip or frame changes (not on the software renderer, which
@@ -132,12 +134,16 @@ protected:
 
 private:
     friend class Texture;
+    // Whether `local` placed by `transform` lies wholly outside the target, so that drawing it
+    // would change no pixel.
+    bool unseen(const Rect& local, const Transform2D& transform) const;
     void drawFan(const Fan& fan, const Texture* texture, const Transform2D& transform, Color8 color,
                  const Rect* local, const Rect* uv);
 
     SDL_Renderer* renderer_;
     std::shared_ptr<RenderDevice*> alive_;  // textures hold it weakly
     Texture* target_ = nullptr;
+    PixelSize targetSize_;  // kept for unseen; refreshed on a target change and after each present
     bool software_ = false;
     Fan fan_;
     std::vector<Vertex> vertices_;

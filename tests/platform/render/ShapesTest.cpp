@@ -74,6 +74,35 @@ TEST(RenderShapes, RotatedScaledRectangleLandsWhereExpected) {
     EXPECT_NEAR(lit.count, 80 * 10, 40) << "scaled area";
 }
 
+// Shapes wholly outside the target are skipped; one that reaches in by a pixel, however it is
+// placed, must still draw that pixel.
+TEST(RenderShapes, WhatReachesIntoTheTargetIsDrawnEvenFromFarOutside) {
+    auto device = offscreen(100, 100);
+    const Color8 white{255, 255, 255, 255};
+    struct Case {
+        const char* name;
+        Shape shape;
+        Rect local;
+        Transform2D transform;
+        int x, y;  // a pixel it must colour
+    } cases[] = {
+        {"circle over the left edge", Shape::Circle, Rect::centred(40, 40), {{-18, 50}}, 0, 50},
+        {"rectangle over the bottom edge", Shape::Rectangle, {0, 0, 10, 10}, {{50, 99}}, 52, 99},
+        {"long bar turned in from far off", Shape::Rectangle, Rect::centred(400, 4), {{-100, 150}, {1, 1}, 45}, 30, 20},
+        {"scaled up from a point outside", Shape::Rectangle, Rect::centred(1, 1), {{120, 50}, {50, 50}}, 99, 50},
+        {"flipped image-sized quad", Shape::Rectangle, {0, 0, 30, 30}, {{20, 50}, {-1, 1}}, 0, 60},
+    };
+    for (const Case& c : cases) {
+        device->clear({0, 0, 0, 1});
+        device->fillShape(c.shape, c.local, c.transform, {1, 1, 1, 1});
+        EXPECT_EQ(device->readPixels().at(c.x, c.y), white) << c.name;
+    }
+    device->clear({0, 0, 0, 1});
+    device->fillShape(Shape::Rectangle, Rect::centred(10, 10), {{-7, 50}}, {1, 1, 1, 1});
+    device->fillShape(Shape::Circle, Rect::centred(10, 10), {{50, 120}, {2, 2}}, {1, 1, 1, 1});
+    EXPECT_EQ(litPixels(device->readPixels(), kBlack).count, 0);
+}
+
 TEST(RenderShapes, TransformAppliesScaleThenRotationThenPosition) {
     const Transform2D t{{10, 20}, {2, 3}, 90};
     const Vec2 right = t.apply({1, 0});  // turned a quarter counter-clockwise: up on screen
