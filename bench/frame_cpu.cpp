@@ -65,6 +65,7 @@ struct Windowed {
     }
     ~Windowed() {
         session.reset();
+        kv::Log::setStderr(true);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
@@ -73,6 +74,20 @@ struct Windowed {
         while (SDL_PollEvent(&e)) {}
     }
 };
+
+// World 1 in the window, the game's types registered and the log kept off the terminal; null, the
+// benchmark skipped, without a display.
+std::unique_ptr<Windowed> world1(benchmark::State& state) {
+    registerGameTypes();
+    kv::Log::setStderr(false);
+    auto w = std::make_unique<Windowed>();
+    if (!w->session) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return nullptr;
+    }
+    w->session->scenes().loadSceneNow(5);
+    return w;
+}
 
 void measure(benchmark::State& state, Windowed& w, const char* name) {
     std::vector<double> ms;
@@ -93,31 +108,20 @@ void measure(benchmark::State& state, Windowed& w, const char* name) {
 }
 
 void BM_WindowedWorld1Autoplayed(benchmark::State& state) {
-    registerGameTypes();
-    kv::Log::setStderr(false);
-    Windowed w;
-    if (!w.session) {
-        state.SkipWithError("no display (run under xvfb-run)");
-        return;
-    }
-    w.session->scenes().loadSceneNow(5);
+    auto world = world1(state);
+    if (!world) return;
+    Windowed& w = *world;
     autoplay::startAutoplay(*w.session);
     for (int i = 0; i < 60; ++i) w.session->step();
     measure(state, w, "autoplayed");
-    kv::Log::setStderr(true);
 }
 BENCHMARK(BM_WindowedWorld1Autoplayed)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // Every step of the chart at once, standing still across the field from its bottom to its top.
 void BM_WindowedWorld1AllBlocksOnScreen(benchmark::State& state) {
-    registerGameTypes();
-    kv::Log::setStderr(false);
-    Windowed w;
-    if (!w.session) {
-        state.SkipWithError("no display (run under xvfb-run)");
-        return;
-    }
-    w.session->scenes().loadSceneNow(5);
+    auto world = world1(state);
+    if (!world) return;
+    Windowed& w = *world;
     w.session->step();
     auto& engine = w.session->engine();
     auto& run = *engine.findObjectOfType<GameManager>();
@@ -129,7 +133,6 @@ void BM_WindowedWorld1AllBlocksOnScreen(benchmark::State& state) {
     }
     for (int i = 0; i < 10; ++i) w.session->step();
     measure(state, w, "all-blocks");
-    kv::Log::setStderr(true);
 }
 BENCHMARK(BM_WindowedWorld1AllBlocksOnScreen)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
@@ -140,14 +143,9 @@ BENCHMARK(BM_WindowedWorld1AllBlocksOnScreen)->Iterations(600)->Unit(benchmark::
 // the tap and starts the run; `frames` counts the frames from R to that one (3 when the game takes
 // the first tap). The frames of the runs themselves are not measured.
 void BM_WindowedWorld1RestartToNextPress(benchmark::State& state) {
-    registerGameTypes();
-    kv::Log::setStderr(false);
-    Windowed w;
-    if (!w.session) {
-        state.SkipWithError("no display (run under xvfb-run)");
-        return;
-    }
-    w.session->scenes().loadSceneNow(5);
+    auto world = world1(state);
+    if (!world) return;
+    Windowed& w = *world;
     for (int i = 0; i < 30; ++i) w.session->step();
     auto& engine = w.session->engine();
     auto& in = engine.input();
@@ -198,7 +196,6 @@ void BM_WindowedWorld1RestartToNextPress(benchmark::State& state) {
         total.push_back(t);
         frames += n;
     }
-    kv::Log::setStderr(true);
     if (total.empty()) return;
     auto pct = [](std::vector<double>& v, int p) {
         std::sort(v.begin(), v.end());
