@@ -20,9 +20,6 @@
 
 kv::Ref<GameManager> GameManager::Instance;
 
-namespace {
-}  // namespace
-
 void GameManager::reflect(kv::TypeBuilder<GameManager>& t) {
     t.field("ScoreSpeedZen", &GameManager::ScoreSpeedZen)
         .field("BestScore", &GameManager::BestScore)
