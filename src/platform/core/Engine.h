@@ -171,11 +171,10 @@ private:
     using TypeList = std::vector<std::pair<const GameObject*, void*>>;
     template <class T>
     const TypeList& ofType() const {
-        const void* key = &CastKey<T>::id;
-        TypeListCache* cache = nullptr;
-        for (auto& c : typeLists_)
-            if (c->key == key) cache = c.get();
-        if (!cache) cache = typeLists_.emplace_back(std::make_unique<TypeListCache>(TypeListCache{key, 0, {}})).get();
+        const size_t id = castId<T>();
+        if (id >= typeLists_.size()) typeLists_.resize(id + 1);
+        if (!typeLists_[id]) typeLists_[id] = std::make_unique<TypeListCache>();
+        TypeListCache* cache = typeLists_[id].get();
         if (cache->epoch != structureEpoch_) {
             cache->items.clear();
             for (auto& o : objects_)
@@ -190,7 +189,6 @@ private:
         std::vector<size_t> objects;  // indices into objects_
     };
     struct TypeListCache {
-        const void* key;
         unsigned long long epoch = 0;
         TypeList items;
     };
@@ -234,7 +232,7 @@ private:
     // The first waitingCount_ of pendingStart_ were inactive or disabled at these epochs.
     size_t waitingCount_ = 0;
     std::pair<unsigned long long, unsigned long long> waitingSeenAt_{0, 0};
-    mutable std::vector<std::unique_ptr<TypeListCache>> typeLists_;
+    mutable std::vector<std::unique_ptr<TypeListCache>> typeLists_;  // by castId; each kept in place
     std::array<CallbackList, kAllFrameCallbacks + 1> callbackLists_;  // by FrameCallback bits
     int logSink_ = 0;
     bool quit_ = false;
